@@ -1,0 +1,9 @@
+# Third-party libraries, found through pkg-config and CMake's own modules.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+find_package(MySQLPP REQUIRED)
+
+if(ONTOLOGIE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
