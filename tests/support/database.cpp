@@ -1,0 +1,128 @@
+#include "database.h"
+
+#include <mysql.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+std::string setting(const char* name, const char* fallback = "") {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : fallback;
+}
+
+std::string unique_name() {
+  static std::atomic<int> counter{0};
+  std::random_device random;
+  std::ostringstream name;
+  name << "ontologie_t" << getpid() << "_" << counter++ << "_" << (random() % 100000);
+  return name.str();
+}
+
+}  // namespace
+
+bool database_configured() {
+  for (const char* name : {"ONTOLOGIE_DB_HOST", "ONTOLOGIE_DB_PORT", "ONTOLOGIE_DB_SOCKET",
+                           "ONTOLOGIE_DB_USER"}) {
+    if (!setting(name).empty()) return true;
+  }
+  return false;
+}
+
+bool database_required() { return !setting("ONTOLOGIE_TEST_REQUIRE_DB").empty(); }
+
+std::string source_path(const std::string& relative) {
+  return std::string(ONTOLOGIE_SOURCE_DIR) + "/" + relative;
+}
+
+struct TestDatabase::Connection {
+  MYSQL handle;
+  Connection() {
+    mysql_init(&handle);
+    std::string host = setting("ONTOLOGIE_DB_HOST", "127.0.0.1");
+    std::string user = setting("ONTOLOGIE_DB_USER", "root");
+    std::string password = setting("ONTOLOGIE_DB_PASSWORD");
+    std::string socket = setting("ONTOLOGIE_DB_SOCKET");
+    unsigned port = static_cast<unsigned>(std::atoi(setting("ONTOLOGIE_DB_PORT", "0").c_str()));
+    mysql_options(&handle, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
+    if (mysql_real_connect(&handle, host.c_str(), user.c_str(),
+                           password.empty() ? nullptr : password.c_str(), nullptr, port,
+                           socket.empty() ? nullptr : socket.c_str(),
+                           CLIENT_MULTI_STATEMENTS) == nullptr) {
+      std::string message = mysql_error(&handle);
+      mysql_close(&handle);
+      throw std::runtime_error("test database: cannot connect: " + message);
+    }
+  }
+  ~Connection() { mysql_close(&handle); }
+
+  // Sends statements and drains every result they produce.
+  Rows run(const std::string& sql) {
+    if (mysql_real_query(&handle, sql.data(), sql.size()) != 0) fail(sql);
+    Rows rows;
+    do {
+      MYSQL_RES* result = mysql_store_result(&handle);
+      if (result != nullptr) {
+        unsigned fields = mysql_num_fields(result);
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+          unsigned long* lengths = mysql_fetch_lengths(result);
+          std::vector<std::string> values;
+          for (unsigned i = 0; i < fields; ++i)
+            values.push_back(row[i] ? std::string(row[i], lengths[i]) : "NULL");
+          rows.push_back(std::move(values));
+        }
+        mysql_free_result(result);
+      } else if (mysql_field_count(&handle) != 0) {
+        fail(sql);
+      }
+      int next = mysql_next_result(&handle);
+      if (next > 0) fail(sql);
+      if (next != 0) break;
+    } while (true);
+    return rows;
+  }
+
+  [[noreturn]] void fail(const std::string& sql) {
+    throw std::runtime_error("test database: " + std::string(mysql_error(&handle)) +
+                             "\n  in: " + sql);
+  }
+};
+
+TestDatabase::TestDatabase() : conn_(std::make_unique<Connection>()), name_(unique_name()) {
+  conn_->run("CREATE DATABASE `" + name_ + "`");
+  conn_->run("USE `" + name_ + "`");
+}
+
+TestDatabase::~TestDatabase() {
+  try {
+    conn_->run("DROP DATABASE IF EXISTS `" + name_ + "`");
+  } catch (const std::exception&) {
+    // The server may have been stopped on purpose by the test.
+  }
+}
+
+void TestDatabase::exec(const std::string& sql) { conn_->run(sql); }
+
+Rows TestDatabase::query(const std::string& sql) { return conn_->run(sql); }
+
+void TestDatabase::exec_file(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("test database: cannot read " + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  conn_->run(text.str());
+}
+
+void TestDatabase::apply_server_schema() { exec_file(source_path("schema/server.sql")); }
+
+EnvOverrides TestDatabase::env() const { return {{"ONTOLOGIE_DB_NAME", name_}}; }
+
+}  // namespace testsupport
