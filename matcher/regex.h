@@ -3,12 +3,15 @@
 // A Regex holds one pattern and one subject. The pattern is compiled on the
 // first exec() after expr() and reused until expr() is called again; matches
 // and their captured groups are kept as offsets into the subject, and their
-// text is cut out only when asked for.
+// text is cut out only when asked for. A Regex is used by one thread at a
+// time; it keeps no state outside itself.
 #ifndef ONTOLOGIE_MATCHER_REGEX_H_
 #define ONTOLOGIE_MATCHER_REGEX_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -18,6 +21,9 @@ namespace matcher {
 
 // One captured group: a slice of the subject of the Regex that found it.
 // A group that took no part in the match is the empty slice (0, 0).
+// The slice is read from the Regex's current subject, so it stays valid as
+// long as that Regex lives; after str() it reads the new subject at the same
+// offsets, and whatever lies beyond the new subject's end reads as nothing.
 class RegexMatchAtom {
  public:
   RegexMatchAtom(const std::string& subject, std::uint32_t start, std::uint32_t length);
@@ -90,20 +96,53 @@ class Regex {
   Regex& str(const std::string& subject);
 
   // Compiles (and studies) as needed, searches the subject, replaces
-  // `matches` and returns the number of matches. Compile options come from
-  // the flags of the exec that compiles. A failing search is "no match".
+  // `matches` and returns the number of matches.
+  //
+  // The pattern is read up to its first zero byte; the subject is searched
+  // in full, whatever bytes it holds. Compile options (IGNORE_CASE,
+  // MULTILINE) come from the flags of the exec that compiles and hold until
+  // the next expr(). STUDY_PATTERN JIT-compiles the pattern once; where the
+  // platform has no JIT that is no error. COUNT_ONLY wins over
+  // WHOLE_MATCH_ONLY. A match in which a group above the tenth took part
+  // counts as no match.
+  //
+  // Under MATCH_ALL each search starts where the last match ended. After an
+  // empty match the run first looks for a non-empty match starting at that
+  // same place, and failing that moves on by one character (a whole UTF-8
+  // character in a (*UTF) pattern, a CR LF pair where that is a newline), so
+  // every run ends.
+  //
+  // Raises CompileException, leaving `matches` as they were, when the pattern
+  // cannot be compiled (the next exec tries again) or studied. A search that
+  // fails for any other reason (match limits, invalid UTF-8) is "no match":
+  // the run ends there with what it has found.
   const std::uint32_t& exec(int flags);
+  // str(subject), expr(pattern), exec(flags): compiles on every call.
   const std::uint32_t& exec(const std::string& subject, const std::string& pattern, int flags);
 
-  // Copies the subject with each match (the first, or all under MATCH_ALL)
-  // replaced by `tmpl`, in which %0..%9 stand for the match's atoms 0..9.
-  // COUNT_ONLY is ignored.
+  // Runs exec(flags without COUNT_ONLY) and returns a copy of the subject
+  // with each match (the first, or all under MATCH_ALL) replaced by `tmpl`.
+  // In the template a percent sign and a digit d, not itself preceded by a
+  // percent sign, stand for the text of the match's atom d (%0 is group 1);
+  // a reference to an atom the match does not have stands for nothing. Every
+  // other character is copied as it is, "%%" included. The subject itself is
+  // not changed, and the result stays valid until the next replace(). On
+  // CompileException the previous result is kept.
   const std::string& replace(const std::string& tmpl, int flags);
 
   // The matches of the last exec, in subject order.
   std::vector<RegexMatch> matches;
 
  private:
+  void compile(int flags);
+  void study();
+  void search_once(int flags, std::uint32_t options);
+  void search_all(int flags, std::uint32_t options);
+  int search(std::size_t offset, std::uint32_t options);
+  std::size_t step_past_empty_match(std::size_t offset) const;
+  void record(int flags, int pairs);
+  void release_compiled();
+
   bool compiled;
   bool studied;
   std::string pattern;
@@ -112,6 +151,12 @@ class Regex {
   std::uint32_t match_count;
   std::string replaced;
   pcre2_code* compiled_pattern;
+  // Search results of every run; made on the first search and kept, so that
+  // PCRE2's working memory in it is reused too.
+  pcre2_match_data* match_data;
+  // How to step one character past an empty match, from the compiled pattern.
+  bool utf_pattern;
+  bool crlf_is_newline;
 };
 
 }  // namespace matcher
