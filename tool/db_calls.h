@@ -1,0 +1,23 @@
+// The two ways the tool runs a statement on its connection, and reading a
+// column of a result row as text.
+#ifndef ONTOLOGIE_TOOL_DB_CALLS_H_
+#define ONTOLOGIE_TOOL_DB_CALLS_H_
+
+#include <mysql++.h>
+
+#include <string>
+
+// Runs a statement that changes data. Returns false when the server refuses
+// it (a duplicate key, a missing table, a lost connection); never throws for
+// a refusal, so each command can report it with its own result code.
+bool execute_change(mysqlpp::Connection& connection, const std::string& statement);
+
+// Runs a statement that returns rows and gives all of them. A refused
+// statement throws mysqlpp::BadQuery.
+mysqlpp::StoreQueryResult store_rows(mysqlpp::Connection& connection,
+                                     const std::string& statement);
+
+// The value of a row's column, named as in the statement, as text.
+std::string column_text(const mysqlpp::Row& row, const std::string& column);
+
+#endif  // ONTOLOGIE_TOOL_DB_CALLS_H_

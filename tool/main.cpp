@@ -1,0 +1,44 @@
+// ontcomm: carries out the one command formed by its arguments against the
+// ontology database and prints one result on standard output. The exit
+// status is 0 whatever the result; nothing goes to standard error.
+#include <cstdio>
+#include <string>
+
+#include "ont_comm.h"
+#include "ont_comm_error.h"
+#include "settings.h"
+
+namespace {
+
+// Each argument followed by one space; spaces inside an argument stay.
+std::string command_text(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    text += argv[i];
+    text += ' ';
+  }
+  return text;
+}
+
+void print_line(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc <= 1) return 0;
+  try {
+    const std::string command = command_text(argc, argv);
+    OntComm ont(db_settings_from_environment());
+    print_line(ont.proc_command(command));
+  } catch (const OntCommError& error) {
+    print_line(error.message());
+  } catch (...) {
+    // Anything else (memory exhaustion, another report of the database
+    // library) still ends with a result line rather than an abort.
+    print_line(OntCommError(UNKNOWN_ERROR).message());
+  }
+  return 0;
+}

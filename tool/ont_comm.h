@@ -1,0 +1,60 @@
+// OntComm carries out the tool's commands over one database connection.
+//
+// proc_command parses a command text, connects on first use, selects the
+// database on every call and runs the command. It returns the reply text
+// ("#0 ok", a listing, or "" for a text without a command word) and reports
+// every failure as an OntCommError: the database library's reports of a
+// failed connection, database selection, lookup or conversion become
+// DB_ERROR; a refused data change gets the command's own code.
+#ifndef ONTOLOGIE_TOOL_ONT_COMM_H_
+#define ONTOLOGIE_TOOL_ONT_COMM_H_
+
+#include <mysql++.h>
+
+#include <optional>
+#include <string>
+
+#include "params.h"
+#include "settings.h"
+
+class OntComm {
+ public:
+  // Keeps the settings; does not connect.
+  explicit OntComm(const DbSettings& settings);
+  OntComm(const OntComm&) = delete;
+  OntComm& operator=(const OntComm&) = delete;
+
+  std::string proc_command(const std::string& command);
+
+  // Parses a command text into params (see parser.h); touches no database.
+  void extract(const std::string& command);
+  const Params& parsed() const { return params; }
+
+ private:
+  void connect();
+  std::string dispatch();
+
+  // Each runs with the connection open and the database selected.
+  void new_ont();
+  void insert_term();
+  void remove_term();
+  void insert_relation();
+  void remove_relation();
+  std::string generalize();
+  std::string generalize_all();
+  // The identifier text of the one row holding `text`; TERM_NOT_FOUND when
+  // there is no such row or more than one.
+  std::string get_id_term(std::string text);
+
+  std::string database;
+  mysqlpp::Connection connection;
+  Params params;
+
+  std::string host;
+  std::optional<unsigned int> port;
+  std::string socket;
+  std::string user;
+  std::string password;
+};
+
+#endif  // ONTOLOGIE_TOOL_ONT_COMM_H_

@@ -1,0 +1,21 @@
+// The command grammar: a command word of lowercase letters, then up to two
+// argument words of lowercase letters and digits, separated by spaces.
+// Anything before the first lowercase letter and after the second argument
+// is ignored.
+#ifndef ONTOLOGIE_TOOL_PARSER_H_
+#define ONTOLOGIE_TOOL_PARSER_H_
+
+#include <string>
+
+#include "params.h"
+
+extern const char* const command_pattern;
+
+// Matches `command` against `pattern` (groups: command word, first and
+// second argument) and fills `params`: cmd is CMD_NONE when nothing
+// matches, else the keyword's kind or CMD_UNKNOWN; arg1 and arg2 are
+// replaced only on a match. Throws OntCommError(REGEX_ERROR) when the
+// pattern cannot be compiled, leaving cmd at CMD_NONE.
+void parse_command(const std::string& command, const std::string& pattern, Params& params);
+
+#endif  // ONTOLOGIE_TOOL_PARSER_H_

@@ -1,0 +1,20 @@
+// newont: drops the tool's two tables and creates them again, empty.
+#include "db_calls.h"
+#include "names.h"
+#include "ont_comm.h"
+#include "ont_comm_error.h"
+#include "statements.h"
+
+// Relations go first, so that a failure never leaves relations behind
+// that point into a fresh table of terms.
+void OntComm::new_ont() {
+  const std::string statements[] = {
+      drop_table_statement(rels),
+      create_relations_statement(),
+      drop_table_statement(terms),
+      create_terms_statement(),
+  };
+  for (const std::string& statement : statements) {
+    if (!execute_change(connection, statement)) throw OntCommError(CREATE_TABLES_FAILED);
+  }
+}
