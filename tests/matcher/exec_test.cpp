@@ -1,4 +1,5 @@
 // What one exec finds: matches, atoms and flags, with and without JIT.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ std::string describe(const std::vector<Match>& matches) {
   }
   return text;
 }
+
+// Names the case in failure messages.
+void PrintTo(const ExecCase& c, std::ostream* os) { *os << c.name; }
 
 class ExecTest : public ::testing::TestWithParam<ExecCase> {};
 

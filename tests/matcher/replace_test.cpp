@@ -1,4 +1,5 @@
 // Substitution of matches by a template with group references.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,9 @@ const ReplaceCase kCases[] = {
     {"zero_bytes_kept", "b", std::string("a\0b\0", 4), "%0", Regex::MATCH_ALL,
      std::string("a\0\0", 3)},
 };
+
+// Names the case in failure messages.
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
 
