@@ -1,0 +1,35 @@
+// client: relays standard input to a knowledge-base server, given by its
+// IPv4 address, and prints the replies. The port is ONTOLOGIE_KB_PORT.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/loops.h"
+#include "common/messages.h"
+#include "common/settings.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) error("usage: client ip_address");
+  int port = read_kb_port();
+  if (port < 0) error("client: invalid ONTOLOGIE_KB_PORT");
+
+  int connection = socket(AF_INET, SOCK_STREAM, 0);
+  if (connection < 0) error("client: can't open stream socket");
+  sockaddr_in server;
+  std::memset(&server, 0, sizeof server);
+  server.sin_family = AF_INET;
+  // An unreadable address becomes 255.255.255.255, which connect refuses.
+  server.sin_addr.s_addr = inet_addr(argv[1]);
+  server.sin_port = htons(static_cast<uint16_t>(port));
+  if (connect(connection, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+    error("client: can't connect to server");
+  }
+
+  str_cli(stdin, connection);
+  close(connection);
+  return 0;
+}

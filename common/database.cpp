@@ -1,0 +1,118 @@
+#include "database.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sizes.h"
+#include "messages.h"
+#include "settings.h"
+
+namespace {
+
+// Statements rely on a non-strict mode (an empty text for the automatic
+// identifier) and on double quotes delimiting texts; the session sets both
+// itself instead of depending on the database server's global mode.
+const char kSessionMode[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+
+// Runs the lookup and finds the first row holding value. Returns the result
+// set (to be freed by the caller) with *match set to that row, or null after
+// the warning that the case calls for.
+MYSQL_RES* find_row(const char* value, const char* column, const char* table, MYSQL* handle,
+                    MYSQL_ROW* match, unsigned* fields) {
+  char statement[STATEMENT_SIZE];
+  int length = std::snprintf(statement, sizeof statement, "SELECT * FROM %s WHERE %s=\"%s\"",
+                             table, column, value);
+  if (length < 0 || length >= STATEMENT_SIZE) {
+    warning("Statement too long");
+    return nullptr;
+  }
+  if (mysql_query(handle, statement) != 0) {
+    warning("Failed to query database");
+    return nullptr;
+  }
+  MYSQL_RES* result = mysql_store_result(handle);
+  if (result == nullptr) {
+    if (mysql_errno(handle) != 0) {
+      warning("Query failed");
+    } else if (mysql_field_count(handle) == 0) {
+      warning("Not a SELECT query");
+    }
+    return nullptr;
+  }
+  *fields = mysql_num_fields(result);
+  while (MYSQL_ROW row = mysql_fetch_row(result)) {
+    for (unsigned i = 0; i < *fields; ++i) {
+      if (row[i] != nullptr && std::strcmp(row[i], value) == 0) {
+        *match = row;
+        return result;
+      }
+    }
+  }
+  warning("Retrieved rows but no match");
+  mysql_free_result(result);
+  return nullptr;
+}
+
+}  // namespace
+
+int connect_db(MYSQL* handle) {
+  DbSettings settings;
+  int settings_ok = read_db_settings(&settings);
+  mysql_init(handle);
+  mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, "server");
+  mysql_options(handle, MYSQL_INIT_COMMAND, kSessionMode);
+  if (settings_ok != 0 ||
+      mysql_real_connect(handle, settings.host, settings.user, settings.password,
+                         settings.database, settings.port, settings.socket, 0) == nullptr) {
+    warning("Failed to connect to database\n");
+    // The options above are held by the handle; release them here, since a
+    // caller never closes a handle that did not connect.
+    mysql_close(handle);
+    return -1;
+  }
+  return 0;
+}
+
+int query_db(const char* statement, MYSQL* handle) {
+  if (mysql_query(handle, statement) != 0) {
+    warning("Failed to query database");
+    return 0;
+  }
+  MYSQL_RES* result = mysql_store_result(handle);
+  if (result != nullptr) {
+    warning("Done select, but the result is gone...");
+    mysql_free_result(result);
+    return 0;
+  }
+  if (mysql_errno(handle) != 0) {
+    warning("Query failed");
+    return 0;
+  }
+  if (mysql_field_count(handle) == 0) return static_cast<int>(mysql_affected_rows(handle));
+  return 0;
+}
+
+int exists(const char* value, const char* column, const char* table, MYSQL* handle) {
+  MYSQL_ROW row = nullptr;
+  unsigned fields = 0;
+  MYSQL_RES* result = find_row(value, column, table, handle, &row, &fields);
+  if (result == nullptr) return 0;
+  int id = row[0] != nullptr ? std::atoi(row[0]) : 0;
+  mysql_free_result(result);
+  return id;
+}
+
+int exists(const char* value, const char* column, const char* table, MYSQL* handle, char* out,
+           int out_size, int index) {
+  MYSQL_ROW row = nullptr;
+  unsigned fields = 0;
+  MYSQL_RES* result = find_row(value, column, table, handle, &row, &fields);
+  if (result == nullptr) return 0;
+  bool copied = index >= 0 && static_cast<unsigned>(index) < fields;
+  if (copied && out_size > 0) {
+    std::snprintf(out, static_cast<size_t>(out_size), "%s", row[index] != nullptr ? row[index] : "");
+  }
+  mysql_free_result(result);
+  return copied ? 1 : 0;
+}

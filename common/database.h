@@ -1,0 +1,45 @@
+// Database access for the knowledge-base commands: one connection per
+// command, lookups that compare in the program, and data-changing
+// statements. Failures are reported as warnings on standard error and as
+// the results below; nothing here ends the process.
+#ifndef ONTOLOGIE_COMMON_DATABASE_H_
+#define ONTOLOGIE_COMMON_DATABASE_H_
+
+#include "sizes.h"
+
+#include <mysql.h>
+
+// Opens the connection for one command on the caller's handle, with the
+// settings of settings.h, the option-file group "server", and a session SQL
+// mode of its own (not strict, so that an empty identifier text gets the
+// next automatic value; no ANSI_QUOTES, so that double quotes delimit
+// texts). Returns 0 when connected: the caller then closes the handle with
+// mysql_close. Returns -1 with the warning "Failed to connect to database\n"
+// (which carries its own newline) when not; the handle is then already
+// released and must not be closed.
+int connect_db(MYSQL* handle);
+
+// Runs one statement that changes data. Returns the number of rows it
+// changed (cut to int), or 0 when it failed, returned rows, or changed
+// nothing, with the warning "Failed to query database", "Query failed" or
+// "Done select, but the result is gone..." as the case is.
+int query_db(const char* statement, MYSQL* handle);
+
+// Looks value up with SELECT * FROM table WHERE column="value" and returns
+// field 0, as a decimal integer, of the first row that holds value in one of
+// its fields byte for byte (so letter case always counts). Returns 0 when no
+// row holds it ("Retrieved rows but no match") or the lookup failed ("Failed
+// to query database", "Query failed", "Not a SELECT query", or "Statement
+// too long" when the statement would not fit STATEMENT_SIZE and so is not
+// sent). value, column and table must not contain double quotes.
+int exists(const char* value, const char* column, const char* table, MYSQL* handle);
+
+// The same lookup; copies field number index of the first matching row into
+// out (out_size bytes, cut to fit and always NUL-terminated when out_size >
+// 0; a NULL field copies as empty) and returns 1. Returns 0 and leaves out
+// untouched when no row holds value, the lookup failed, or the row has no
+// field index.
+int exists(const char* value, const char* column, const char* table, MYSQL* handle, char* out,
+           int out_size, int index);
+
+#endif  // ONTOLOGIE_COMMON_DATABASE_H_

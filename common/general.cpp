@@ -1,0 +1,62 @@
+// general: names a direct generalisation of a term.
+#include <mysql.h>
+
+#include <cstdio>
+
+#include "command_support.h"
+#include "commands.h"
+#include "database.h"
+#include "sizes.h"
+#include "messages.h"
+
+namespace {
+
+// Each row replaces the reply of the row before, so the reply names the
+// generalisation of the last row delivered. A row whose general term is no
+// longer stored names nothing and leaves the reply as it was.
+void name_last_generalisation(MYSQL_RES* rows, MYSQL* db, char* reply) {
+  answer(reply, "ok: term has no generalisation\n", 0);
+  while (MYSQL_ROW row = mysql_fetch_row(rows)) {
+    if (row[0] == nullptr) continue;
+    char name[CLAUSE_SIZE];
+    if (exists(row[0], kIdColumn, kTerms, db, name, sizeof name, 1) == 1) {
+      std::snprintf(reply, REPLY_SIZE, "%s\n", name);
+    }
+  }
+}
+
+int generalise(const char* term, MYSQL* db, char* reply) {
+  int id = term_id(term, db);
+  if (id == 0) {
+    warning("Tried to generalize not existing term");
+    return answer(reply, "error: term is not in kb\n", -1);
+  }
+  char statement[STATEMENT_SIZE];
+  if (!build_statement(statement, "SELECT * FROM ", kRelations, " WHERE ID_Termu2=%d", id)) {
+    return answer(reply, "error: query failed\n", -1);
+  }
+  log_line(statement);
+  if (mysql_query(db, statement) != 0) {
+    warning("Failed to query DB");
+    return answer(reply, "error: query failed\n", -1);
+  }
+  MYSQL_RES* rows = mysql_store_result(db);
+  if (rows == nullptr) {
+    warning("Query either failed or return nothing");
+    return answer(reply, "error: query\n", -1);
+  }
+  name_last_generalisation(rows, db, reply);
+  mysql_free_result(rows);
+  return 0;
+}
+
+}  // namespace
+
+int general(char* const* tokens, char* reply) {
+  if (!terms_fit(tokens, 1, reply)) return -1;
+  MYSQL db;
+  if (connect_db(&db) != 0) return connect_failed(reply, "error: no connection to db\n");
+  int result = generalise(tokens[1], &db, reply);
+  mysql_close(&db);
+  return result;
+}

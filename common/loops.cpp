@@ -1,0 +1,50 @@
+#include "loops.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "evaluation.h"
+#include "sizes.h"
+#include "messages.h"
+#include "stream_io.h"
+
+namespace {
+
+// Runs the request loop with buffers that live for the whole connection.
+void serve(int descriptor, char* request, char* reply) {
+  for (;;) {
+    int n = readline(descriptor, request, LINE_SIZE);
+    if (n == 0) return;
+    if (n < 0) error("str_echo: readline error");
+    if (proc_cmd(request, reply) == CMD_QUIT) return;
+    int length = static_cast<int>(std::strlen(reply));
+    if (writen(descriptor, reply, length) != length) error("str_echo: writen error");
+  }
+}
+
+}  // namespace
+
+void str_echo(int descriptor) {
+  char* request = static_cast<char*>(std::malloc(LINE_SIZE));
+  char* reply = static_cast<char*>(std::malloc(REPLY_SIZE));
+  if (request == nullptr || reply == nullptr) error("str_echo: not enough memory");
+  serve(descriptor, request, reply);
+  std::free(request);
+  std::free(reply);
+}
+
+void str_cli(FILE* input, int descriptor) {
+  char line[LINE_SIZE];
+  char received[LINE_SIZE];
+  while (std::fgets(line, sizeof line, input) != nullptr) {
+    int length = static_cast<int>(std::strlen(line));
+    if (writen(descriptor, line, length) != length) warning("str_cli: writen error on socket");
+    int n = readline(descriptor, received, sizeof received);
+    if (n < 0) error("str_cli: readline error");
+    if (n > 0) {
+      std::fputs(received, stdout);
+      std::fflush(stdout);
+    }
+  }
+  if (std::ferror(input)) warning("str_cli: error reading file");
+}

@@ -1,0 +1,26 @@
+// The two connection loops of the line protocol. Lines are at most
+// LINE_SIZE - 1 bytes; a longer line travels as pieces of that size, each a
+// line of its own. Exchange is lock-step: one line out, one reply back.
+#ifndef ONTOLOGIE_COMMON_LOOPS_H_
+#define ONTOLOGIE_COMMON_LOOPS_H_
+
+#include "sizes.h"
+
+#include <cstdio>
+
+// Serves one connection: reads a request, evaluates it with proc_cmd and
+// writes the reply (its text up to the NUL), until the client ends or
+// resets the connection or sends quit (no reply). Ends the process through
+// error with "str_echo: not enough memory", "str_echo: readline error" or
+// "str_echo: writen error".
+void str_echo(int descriptor);
+
+// Sends each line of input to the connection and prints each reply on
+// standard output (flushed per reply), until input ends; then warns "str_cli:
+// error reading file" if input reports an error. A failed send warns
+// "str_cli: writen error on socket" and still waits for a reply; a closed
+// connection prints nothing for the line. A read error on the connection
+// ends the process with "str_cli: readline error".
+void str_cli(FILE* input, int descriptor);
+
+#endif  // ONTOLOGIE_COMMON_LOOPS_H_

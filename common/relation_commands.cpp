@@ -1,0 +1,66 @@
+// insrel and remrel.
+#include <mysql.h>
+
+#include "command_support.h"
+#include "commands.h"
+#include "database.h"
+#include "messages.h"
+
+namespace {
+
+// Looks up the general and then the specific term; a term that is not found
+// ends the lookups. Returns false unless both are stored.
+bool both_ids(char* const* tokens, MYSQL* db, int* general_id, int* specific_id) {
+  *general_id = term_id(tokens[1], db);
+  if (*general_id == 0) return false;
+  *specific_id = term_id(tokens[2], db);
+  return *specific_id != 0;
+}
+
+int add_relation(char* const* tokens, MYSQL* db, char* reply) {
+  int id1 = 0, id2 = 0;
+  if (!both_ids(tokens, db, &id1, &id2)) return answer(reply, "error: could not add relation\n", -1);
+  int changed =
+      run_change(db, "INSERT INTO ", kRelations, " (ID_Termu1, ID_Termu2) VALUES(%d, %d)", id1, id2);
+  if (changed == 0) {
+    warning("Unable to add to kb");
+    return answer(reply, "error: unable to add a new record\n", -1);
+  }
+  log_number(changed);
+  return answer(reply, "ok: relation added\n", 0);
+}
+
+int remove_relation(char* const* tokens, MYSQL* db, char* reply) {
+  int id1 = 0, id2 = 0;
+  if (!both_ids(tokens, db, &id1, &id2)) {
+    return answer(reply, "error: could not delete relation\n", -1);
+  }
+  int changed =
+      run_change(db, "DELETE FROM ", kRelations, " WHERE ID_Termu1=%d AND ID_Termu2=%d", id1, id2);
+  if (changed == 0) {
+    warning("Unable to delete from kb");
+    return answer(reply, "error: unable to delete this record\n", -1);
+  }
+  log_number(changed);
+  return answer(reply, "ok: relation deleted\n", 0);
+}
+
+}  // namespace
+
+int insrel(char* const* tokens, char* reply) {
+  if (!terms_fit(tokens, 2, reply)) return -1;
+  MYSQL db;
+  if (connect_db(&db) != 0) return connect_failed(reply, "error: unable to connect to db\n");
+  int result = add_relation(tokens, &db, reply);
+  mysql_close(&db);
+  return result;
+}
+
+int remrel(char* const* tokens, char* reply) {
+  if (!terms_fit(tokens, 2, reply)) return -1;
+  MYSQL db;
+  if (connect_db(&db) != 0) return connect_failed(reply, "error: could not connect to db\n");
+  int result = remove_relation(tokens, &db, reply);
+  mysql_close(&db);
+  return result;
+}

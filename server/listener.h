@@ -1,0 +1,18 @@
+// The listening socket of the server and its accept-and-fork loop.
+#ifndef ONTOLOGIE_SERVER_LISTENER_H_
+#define ONTOLOGIE_SERVER_LISTENER_H_
+
+#include <netinet/in.h>
+
+// Creates an IPv4 stream socket bound to address:port (port in host order)
+// and listening with a backlog of 5. Ends the process through error with
+// "server: can't open stream socket" or "server: can't bind local address".
+int open_listener(in_addr address, int port);
+
+// Accepts connections for ever and serves each in a child process of its
+// own, which runs str_echo and ends with status 0. Ends the process through
+// error with "server: accept error" or "server: fork error". Finished
+// children must be collected by the caller's choice of SIGCHLD disposition.
+[[noreturn]] void serve_forever(int listener);
+
+#endif  // ONTOLOGIE_SERVER_LISTENER_H_

@@ -1,0 +1,27 @@
+// server: the knowledge base on a TCP line protocol, one child process per
+// connection. Settings come from the environment (see common/settings.h).
+#include <netinet/in.h>
+
+#include <csignal>
+
+#include "common/messages.h"
+#include "common/settings.h"
+#include "listener.h"
+
+int main() {
+  // The kernel reaps finished children when SIGCHLD is ignored: no zombies,
+  // and, with no handler, no signal that could interrupt accept.
+  std::signal(SIGCHLD, SIG_IGN);
+  // A client that leaves before its reply makes the write fail, and the
+  // child ends with "str_echo: writen error" instead of dying silently.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  DbSettings db;
+  if (read_db_settings(&db) != 0) error("server: invalid ONTOLOGIE_DB_PORT");
+  int port = read_kb_port();
+  if (port < 0) error("server: invalid ONTOLOGIE_KB_PORT");
+  in_addr address;
+  if (read_kb_address(&address) != 0) error("server: invalid ONTOLOGIE_KB_ADDRESS");
+
+  serve_forever(open_listener(address, port));
+}
