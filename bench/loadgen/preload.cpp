@@ -1,0 +1,94 @@
+#include "preload.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace loadgen {
+
+namespace {
+
+constexpr long kBatch = 5000;
+
+struct Names {
+  const char* term_columns;      // (identifier, text) in this order
+  const char* relation_columns;  // (general, specific)
+};
+
+Names names_of(Layout layout) {
+  if (layout == Layout::SERVER) return {"(ID_Termu, Term)", "(ID_Termu1, ID_Termu2)"};
+  return {"(ID_Term, Term)", "(ID_TermGen, ID_TermSpec)"};
+}
+
+class Loader {
+ public:
+  explicit Loader(const DbSettings& settings) {
+    std::string error;
+    if (!open_connection(&db_, settings, &error)) throw std::runtime_error("preload: " + error);
+  }
+  ~Loader() { mysql_close(&db_); }
+  Loader(const Loader&) = delete;
+  Loader& operator=(const Loader&) = delete;
+
+  void exec(const std::string& statement) {
+    if (mysql_real_query(&db_, statement.data(), statement.size()) != 0)
+      throw std::runtime_error("preload: " + std::string(mysql_error(&db_)) + " in " +
+                               statement.substr(0, 120));
+  }
+
+ private:
+  MYSQL db_;
+};
+
+void add_terms(Loader& loader, const Names& names, long from, long to) {
+  for (long first = from; first < to; first += kBatch) {
+    long last = std::min(to, first + kBatch);
+    std::string terms = std::string("INSERT INTO termy ") + names.term_columns + " VALUES ";
+    std::string relations = std::string("INSERT INTO relacje ") + names.relation_columns + " VALUES ";
+    bool any_relation = false;
+    for (long i = first; i < last; ++i) {
+      if (i != first) terms += ",";
+      terms += "(" + std::to_string(i + 1) + ",'p" + std::to_string(i) + "')";
+      if (i == 0) continue;
+      if (any_relation) relations += ",";
+      relations += "(" + std::to_string((i - 1) / 2 + 1) + "," + std::to_string(i + 1) + ")";
+      any_relation = true;
+    }
+    loader.exec(terms);
+    if (any_relation) loader.exec(relations);
+  }
+}
+
+void add_extras(Loader& loader, const Names& names) {
+  std::string terms = std::string("INSERT INTO termy ") + names.term_columns + " VALUES (" +
+                      std::to_string(kWideId) + ",'wide')";
+  std::string relations = std::string("INSERT INTO relacje ") + names.relation_columns + " VALUES ";
+  for (int k = 1; k <= kWideGeneralisations; ++k) {
+    terms += ",(" + std::to_string(kWideId + k) + ",'wideg" + std::to_string(k) + "')";
+    relations += std::string(k == 1 ? "" : ",") + "(" + std::to_string(kWideId + k) + "," +
+                 std::to_string(kWideId) + ")";
+  }
+  loader.exec(terms);
+  loader.exec(relations);
+}
+
+}  // namespace
+
+void preload(const DbSettings& settings, const PreloadSpec& spec) {
+  Loader loader(settings);
+  Names names = names_of(spec.layout);
+  if (spec.reset) {
+    loader.exec("DELETE FROM relacje");
+    loader.exec("DELETE FROM termy");
+  }
+  add_terms(loader, names, spec.from, spec.to);
+  if (!spec.extras) return;
+  add_extras(loader, names);
+  // Done once, while the table is small; the counter then stays above
+  // every identifier the later preloads give out.
+  loader.exec("ALTER TABLE termy AUTO_INCREMENT = " + std::to_string(kFirstNewId));
+}
+
+}  // namespace loadgen

@@ -1,0 +1,18 @@
+// The load generator's commands; each returns the process's exit status:
+// 0 when it ran (with --strict: and saw no error), 2 when --strict and a
+// reply was wrong. Failures to start throw.
+#ifndef ONTOLOGIE_BENCH_LOADGEN_SUBCOMMANDS_H_
+#define ONTOLOGIE_BENCH_LOADGEN_SUBCOMMANDS_H_
+
+#include "options.h"
+
+namespace loadgen {
+
+int load_command(const Options& options);
+int preload_command(const Options& options);
+int exec_command(const Options& options);
+int memory_command(const Options& options);
+
+}  // namespace loadgen
+
+#endif  // ONTOLOGIE_BENCH_LOADGEN_SUBCOMMANDS_H_
