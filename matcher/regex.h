@@ -54,6 +54,9 @@ class RegexMatch {
   std::vector<RegexMatchAtom> atoms;
 
  private:
+  // A run refills the matches of the previous run in place.
+  friend class Regex;
+
   const std::string* subject_;
   std::uint32_t start_;
   std::uint32_t length_;
@@ -141,6 +144,7 @@ class Regex {
   int search(std::size_t offset, std::uint32_t options);
   std::size_t step_past_empty_match(std::size_t offset) const;
   void record(int flags, int pairs);
+  RegexMatch& next_match(std::uint32_t start, std::uint32_t length);
   void release_compiled();
 
   bool compiled;

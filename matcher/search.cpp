@@ -23,7 +23,6 @@ const std::uint32_t& Regex::exec(int flags) {
     if (match_data == nullptr) throw std::bad_alloc();
   }
 
-  matches.clear();
   match_count = 0;
   std::uint32_t options = 0;
   if (flags & NOT_LINE_START) options |= PCRE2_NOTBOL;
@@ -34,6 +33,8 @@ const std::uint32_t& Regex::exec(int flags) {
   } else {
     search_once(flags, options);
   }
+  std::size_t recorded = (flags & COUNT_ONLY) ? 0 : match_count;
+  matches.erase(matches.begin() + static_cast<std::ptrdiff_t>(recorded), matches.end());
   return match_count;
 }
 
@@ -97,11 +98,11 @@ std::size_t Regex::step_past_empty_match(std::size_t offset) const {
 void Regex::record(int flags, int pairs) {
   if (flags & COUNT_ONLY) return;
   const PCRE2_SIZE* found = pcre2_get_ovector_pointer(match_data);
-  matches.emplace_back(subject, static_cast<std::uint32_t>(found[0]),
-                       static_cast<std::uint32_t>(found[1] - found[0]));
+  RegexMatch& match = next_match(static_cast<std::uint32_t>(found[0]),
+                                 static_cast<std::uint32_t>(found[1] - found[0]));
   if (flags & WHOLE_MATCH_ONLY) return;
 
-  std::vector<RegexMatchAtom>& atoms = matches.back().atoms;
+  std::vector<RegexMatchAtom>& atoms = match.atoms;
   // No match can carry more atoms than the result has room for groups.
   atoms.reserve(static_cast<std::size_t>(std::min(capture_count, kMostAtoms)));
   for (int group = 1; group < pairs; ++group) {
@@ -113,6 +114,23 @@ void Regex::record(int flags, int pairs) {
                          static_cast<std::uint32_t>(found[2 * group + 1] - start));
     }
   }
+}
+
+// The record for match number match_count: a match of the previous run is
+// overwritten where there is one, so that its atom list, already allocated,
+// is reused; exec() drops the records the run did not reach.
+RegexMatch& Regex::next_match(std::uint32_t start, std::uint32_t length) {
+  std::size_t index = match_count - 1;
+  if (index == matches.size()) {
+    matches.emplace_back(subject, start, length);
+    return matches.back();
+  }
+  RegexMatch& match = matches[index];
+  match.subject_ = &subject;
+  match.start_ = start;
+  match.length_ = length;
+  match.atoms.clear();
+  return match;
 }
 
 }  // namespace matcher

@@ -1,4 +1,5 @@
 // What one exec finds: matches, atoms and flags, with and without JIT.
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -137,6 +138,19 @@ TEST_P(ExecTest, AtomsCompareEqualToTheirText) {
       EXPECT_TRUE(atom == text);
       EXPECT_FALSE(atom == text + "x");
     }
+  }
+}
+
+// Each run reuses what the run before left behind; nothing of it may show.
+TEST(ExecSequence, OneRegexRunsEveryCaseInTurn) {
+  Regex re;
+  std::vector<const ExecCase*> order;
+  for (const ExecCase& c : kCases) order.push_back(&c);
+  for (auto it = std::rbegin(kCases); it != std::rend(kCases); ++it) order.push_back(&*it);
+  for (const ExecCase* c : order) {
+    SCOPED_TRACE(c->name);
+    EXPECT_EQ(re.exec(c->subject, c->pattern, c->flags), c->count);
+    EXPECT_EQ(describe(re.matches), describe(c->matches));
   }
 }
 
