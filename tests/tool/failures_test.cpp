@@ -1,0 +1,52 @@
+// Failures of the database and of the tables, as the user sees them.
+#include "ontcomm_fixture.h"
+
+namespace {
+
+using testsupport::Rows;
+
+// Lookups that the server refuses end the command, whatever it is.
+TEST_F(OntcommTest, LookupWithoutTablesIsADatabaseError) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"insterm", "dog"}, {"remterm", "dog"},       {"insrel", "a", "b"},
+      {"remrel", "a", "b"}, {"gen", "dog"},
+  };
+  for (const auto& args : commands) EXPECT_EQ(run(args), "#2 : mysql db error\n") << args[0];
+}
+
+// The database is selected before every command, also those that need no
+// table.
+TEST_F(OntcommTest, MissingDatabaseIsADatabaseError) {
+  const testsupport::EnvOverrides missing = {{"ONTOLOGIE_DB_NAME", db->name() + "_missing"}};
+  for (const char* arg : {"", "quit", "hello", "genall", "newont"}) {
+    EXPECT_EQ(run({arg}, missing), "#2 : mysql db error\n") << arg;
+  }
+}
+
+TEST_F(OntcommTest, RefusedLoginIsADatabaseErrorAndHidesThePassword) {
+  const std::string password = "wrong-Pa55word";
+  const std::string out = run({"quit"}, {{"ONTOLOGIE_DB_PASSWORD", password}});
+  EXPECT_EQ(out, "#2 : mysql db error\n");
+}
+
+// A failure of another kind than a refused statement, here a relations
+// table without the column that gen reads, still ends with a result line.
+TEST_F(OntcommTest, OtherLibraryFailureIsAnUnknownError) {
+  fresh_ontology();
+  add_terms({"animal", "dog"});
+  ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
+  db->exec("ALTER TABLE relacje CHANGE ID_TermGen General int(10) NOT NULL default '0'");
+  EXPECT_EQ(run({"gen", "dog"}), "#1 : unknown error\n");
+}
+
+// The tool adapts its own session only: a strict server stays strict.
+TEST_F(OntcommTest, ServerSettingsStayUntouched) {
+  const Rows before = db->query("SELECT @@GLOBAL.sql_mode");
+  fresh_ontology();
+  add_terms({"animal", "dog"});
+  ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
+  EXPECT_EQ(run({"remrel", "animal", "dog"}), "#0 ok\n");
+  EXPECT_EQ(db->query("SELECT @@GLOBAL.sql_mode"), before);
+}
+
+}  // namespace

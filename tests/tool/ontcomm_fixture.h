@@ -1,0 +1,35 @@
+// Runs the real ontcomm on a database of the test's own.
+#ifndef ONTOLOGIE_TESTS_TOOL_ONTCOMM_FIXTURE_H_
+#define ONTOLOGIE_TESTS_TOOL_ONTCOMM_FIXTURE_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database.h"
+#include "process.h"
+
+class OntcommTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  // Runs ontcomm with these arguments and returns its standard output. Every
+  // run must end by itself with status 0 and an empty standard error; a
+  // breach fails the test here. `extra` is added to the database settings.
+  std::string run(const std::vector<std::string>& args,
+                  const testsupport::EnvOverrides& extra = {});
+
+  // newont, which must succeed.
+  void fresh_ontology();
+  // insterm of each word, each of which must succeed.
+  void add_terms(const std::vector<std::string>& words);
+
+  // Rows as text, ordered so that comparisons do not depend on the server.
+  testsupport::Rows term_rows();      // Term, ID_Term by ID_Term
+  testsupport::Rows relation_rows();  // general Term, specific Term
+  std::string id_of(const std::string& word);
+
+  std::unique_ptr<testsupport::TestDatabase> db;
+};
+
+#endif  // ONTOLOGIE_TESTS_TOOL_ONTCOMM_FIXTURE_H_

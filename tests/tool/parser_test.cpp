@@ -1,0 +1,113 @@
+// The command grammar, on command texts as the entry builds them (each
+// argument followed by one space). Parsing never touches the database.
+#include <gtest/gtest.h>
+
+#include "ont_comm.h"
+#include "ont_comm_error.h"
+#include "parser.h"
+
+namespace {
+
+struct ParseCase {
+  const char* text;
+  CommandName cmd;
+  const char* arg1;
+  const char* arg2;
+};
+
+const ParseCase kCases[] = {
+    // Keywords, and only whole words select them.
+    {"insrel animal cat ", CMD_INSREL, "animal", "cat"},
+    {"remrel animal cat ", CMD_REMREL, "animal", "cat"},
+    {"insterm cat ", CMD_INSTERM, "cat", ""},
+    {"remterm cat ", CMD_REMTERM, "cat", ""},
+    {"gen dog ", CMD_GEN, "dog", ""},
+    {"genall ", CMD_GENALL, "", ""},
+    {"quit ", CMD_QUIT, "", ""},
+    {"newont ", CMD_NEWONT, "", ""},
+    {"insterm ", CMD_INSTERM, "", ""},
+    {"generalize ", CMD_UNKNOWN, "", ""},
+    {"gens ", CMD_UNKNOWN, "", ""},
+    {"hello world ", CMD_UNKNOWN, "world", ""},
+    // Separators and the words after the second argument.
+    {"insrel a b c ", CMD_INSREL, "a", "b"},
+    {"insrel   a     b ", CMD_INSREL, "a", "b"},
+    {"insrel a b", CMD_INSREL, "a", "b"},
+    // Capitals are neither word characters nor separators.
+    {"QUIT ", CMD_NONE, "", ""},
+    {"INSTERM cat ", CMD_UNKNOWN, "", ""},
+    {"Quit ", CMD_UNKNOWN, "", ""},
+    {"insTerm ", CMD_UNKNOWN, "", ""},
+    {"insterm Cat ", CMD_INSTERM, "", ""},
+    // Leading characters that are no lowercase letters are skipped.
+    {"12ABinsterm cat ", CMD_INSTERM, "cat", ""},
+    {"  insterm cat ", CMD_INSTERM, "cat", ""},
+    // A digit right after the command word starts the first argument.
+    {"insterm9 cat ", CMD_INSTERM, "9", "cat"},
+    {"insterm 42 7 ", CMD_INSTERM, "42", "7"},
+    // An argument ends at its first character that is no letter or digit.
+    {"insterm ca-t ", CMD_INSTERM, "ca", ""},
+    {"insterm\tcat ", CMD_INSTERM, "", ""},
+    {"insterm caf\xc3\xa9 ", CMD_INSTERM, "caf", ""},
+    // No lowercase letter at all: no command.
+    {"", CMD_NONE, "", ""},
+    {" ", CMD_NONE, "", ""},
+    {"     ", CMD_NONE, "", ""},
+    {"12 AB 3 ", CMD_NONE, "", ""},
+};
+
+TEST(Parser, CommandTexts) {
+  for (const ParseCase& c : kCases) {
+    OntComm ont{DbSettings{}};
+    ont.extract(c.text);
+    EXPECT_EQ(ont.parsed().cmd, c.cmd) << '"' << c.text << '"';
+    EXPECT_EQ(ont.parsed().arg1, c.arg1) << '"' << c.text << '"';
+    EXPECT_EQ(ont.parsed().arg2, c.arg2) << '"' << c.text << '"';
+  }
+}
+
+// The arguments are rewritten only when the pattern matches; the kind is
+// reset on every parse.
+TEST(Parser, TextWithoutCommandKeepsTheLastArguments) {
+  OntComm ont{DbSettings{}};
+  ont.extract("insrel animal cat ");
+  ont.extract("  ");
+  EXPECT_EQ(ont.parsed().cmd, CMD_NONE);
+  EXPECT_EQ(ont.parsed().arg1, "animal");
+  EXPECT_EQ(ont.parsed().arg2, "cat");
+  ont.extract("quit ");
+  EXPECT_EQ(ont.parsed().cmd, CMD_QUIT);
+  EXPECT_EQ(ont.parsed().arg1, "");
+  EXPECT_EQ(ont.parsed().arg2, "");
+}
+
+TEST(Parser, PatternThatDoesNotCompileIsRegexError) {
+  Params params;
+  params.cmd = CMD_GEN;
+  params.arg1 = "dog";
+  try {
+    parse_command("gen dog ", "([a-z]+", params);
+    FAIL() << "no error raised";
+  } catch (const OntCommError& error) {
+    EXPECT_EQ(error.code, REGEX_ERROR);
+    EXPECT_EQ(error.message(), "#6 : regex error");
+  }
+  EXPECT_EQ(params.cmd, CMD_NONE);
+  EXPECT_EQ(params.arg1, "dog");
+}
+
+// The matcher records only the groups up to the last one that took part;
+// fewer groups must leave the missing arguments alone rather than be read.
+TEST(Parser, PatternWithFewerGroupsSetsOnlyTheirArguments) {
+  Params params;
+  params.arg1 = "old1";
+  params.arg2 = "old2";
+  parse_command("insterm cat ", "([a-z]+) ([a-z]+)", params);
+  EXPECT_EQ(params.cmd, CMD_INSTERM);
+  EXPECT_EQ(params.arg1, "cat");
+  EXPECT_EQ(params.arg2, "old2");
+  parse_command("quit ", "[a-z]+", params);
+  EXPECT_EQ(params.cmd, CMD_NONE);
+}
+
+}  // namespace

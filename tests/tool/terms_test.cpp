@@ -1,0 +1,103 @@
+// insterm and remterm, and the rows they leave.
+#include "ontcomm_fixture.h"
+
+namespace {
+
+using testsupport::Rows;
+
+TEST_F(OntcommTest, InstermStoresATermOnce) {
+  fresh_ontology();
+  EXPECT_EQ(run({"insterm", "dog"}), "#0 ok\n");
+  EXPECT_EQ(run({"insterm", "dog"}), "#7 : term already exists\n");
+  EXPECT_EQ(run({"insterm", "cat", "dog"}), "#0 ok\n");
+  EXPECT_EQ(term_rows(), (Rows{{"dog", "1"}, {"cat", "2"}}));
+}
+
+// The empty text is a term like any other.
+TEST_F(OntcommTest, InstermWithoutArgumentStoresTheEmptyTerm) {
+  fresh_ontology();
+  EXPECT_EQ(run({"insterm"}), "#0 ok\n");
+  EXPECT_EQ(run({"insterm"}), "#7 : term already exists\n");
+  EXPECT_EQ(run({"insterm", "Dog"}), "#7 : term already exists\n");
+  EXPECT_EQ(term_rows(), (Rows{{"", "1"}}));
+}
+
+TEST_F(OntcommTest, InstermLimitsTheLength) {
+  fresh_ontology();
+  const std::string longest(60, 'a');
+  const std::string too_long = std::string(60, 'b') + "1";
+  EXPECT_EQ(run({"insterm", longest}), "#0 ok\n");
+  EXPECT_EQ(run({"insterm", too_long}), "#8 : term size exceeded\n");
+  EXPECT_EQ(term_rows(), (Rows{{longest, "1"}}));
+}
+
+// A text that is stored is reported as existing before its length counts.
+TEST_F(OntcommTest, InstermTestsExistenceBeforeLength) {
+  fresh_ontology();
+  const std::string too_long(61, 'c');
+  db->exec("ALTER TABLE termy MODIFY Term varchar(80) NOT NULL default ''");
+  db->exec("INSERT INTO termy (Term) VALUES ('" + too_long + "')");
+  EXPECT_EQ(run({"insterm", too_long}), "#7 : term already exists\n");
+}
+
+TEST_F(OntcommTest, InstermReportsARefusedInsertion) {
+  fresh_ontology();
+  db->exec("CREATE TRIGGER no_terms BEFORE INSERT ON termy FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  EXPECT_EQ(run({"insterm", "dog"}), "#9 : unable to insert term\n");
+  EXPECT_EQ(term_rows(), Rows{});
+}
+
+TEST_F(OntcommTest, RemtermRemovesAnUnrelatedTerm) {
+  fresh_ontology();
+  add_terms({"dog", "cat"});
+  EXPECT_EQ(run({"remterm", "dog"}), "#0 ok\n");
+  EXPECT_EQ(run({"remterm", "dog"}), "#10 : term not exists\n");
+  EXPECT_EQ(term_rows(), (Rows{{"cat", "2"}}));
+  EXPECT_EQ(run({"insterm", "dog"}), "#0 ok\n");
+  EXPECT_EQ(term_rows(), (Rows{{"cat", "2"}, {"dog", "3"}}));
+}
+
+// Either side of a relation keeps the term until the relation is gone.
+TEST_F(OntcommTest, RemtermKeepsARelatedTerm) {
+  fresh_ontology();
+  add_terms({"animal", "dog", "puppy"});
+  ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
+  ASSERT_EQ(run({"insrel", "dog", "puppy"}), "#0 ok\n");
+  EXPECT_EQ(run({"remterm", "animal"}), "#4 : The term is related\n");
+  EXPECT_EQ(run({"remterm", "puppy"}), "#4 : The term is related\n");
+  EXPECT_EQ(run({"remterm", "dog"}), "#4 : The term is related\n");
+  EXPECT_EQ(term_rows().size(), 3u);
+
+  ASSERT_EQ(run({"remrel", "dog", "puppy"}), "#0 ok\n");
+  EXPECT_EQ(run({"remterm", "puppy"}), "#0 ok\n");
+  EXPECT_EQ(run({"remterm", "dog"}), "#4 : The term is related\n");
+  ASSERT_EQ(run({"remrel", "animal", "dog"}), "#0 ok\n");
+  EXPECT_EQ(run({"remterm", "dog"}), "#0 ok\n");
+  EXPECT_EQ(term_rows(), (Rows{{"animal", "1"}}));
+}
+
+TEST_F(OntcommTest, RemtermReportsARefusedDeletion) {
+  fresh_ontology();
+  add_terms({"dog"});
+  db->exec("CREATE TRIGGER keep_terms BEFORE DELETE ON termy FOR EACH ROW "
+           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  EXPECT_EQ(run({"remterm", "dog"}), "#11 : unable to remove term\n");
+  EXPECT_EQ(term_rows(), (Rows{{"dog", "1"}}));
+}
+
+// A text stored twice (by overlapping insertions, or outside the tool) has
+// no single identifier, so every command that looks it up treats it as
+// missing.
+TEST_F(OntcommTest, TermStoredTwiceIsNotFound) {
+  fresh_ontology();
+  add_terms({"animal"});
+  db->exec("INSERT INTO termy (Term) VALUES ('dog'), ('dog')");
+  EXPECT_EQ(run({"gen", "dog"}), "#10 : term not exists\n");
+  EXPECT_EQ(run({"remterm", "dog"}), "#10 : term not exists\n");
+  EXPECT_EQ(run({"insrel", "animal", "dog"}), "#10 : term not exists\n");
+  EXPECT_EQ(run({"insterm", "dog"}), "#7 : term already exists\n");
+  EXPECT_EQ(term_rows().size(), 3u);
+}
+
+}  // namespace
