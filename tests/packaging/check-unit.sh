@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The installed service unit is hardened as documented and passes
+# `systemd-analyze verify` without a single complaint; skipped where
+# systemd-analyze is not installed.
+# Usage: check-unit.sh BUILD_DIR
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+[ $# -eq 1 ] || fail "usage: check-unit.sh BUILD_DIR"
+need cmake
+
+prefix=$scratch/prefix
+cmake --install "$1" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$scratch/install.log")"
+unit=$prefix/lib/systemd/system/ontologie-server.service
+[ -s "$unit" ] || fail "the unit is not installed"
+
+# The settings that the manual promises.
+for line in DynamicUser=yes User=ontologie NoNewPrivileges=yes ProtectSystem=strict \
+            PrivateTmp=yes CapabilityBoundingSet= \
+            'RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX' \
+            EnvironmentFile=-/etc/ontologie/server.env \
+            EnvironmentFile=-/etc/ontologie/password; do
+  grep -qxF "$line" "$unit" || fail "the unit lacks the line $line"
+done
+
+need systemd-analyze
+# The unit names its manual: let verify find the installed one.
+export MANPATH=$prefix/share/man
+systemd-analyze verify "$unit" >"$scratch/out" 2>&1 || fail "systemd-analyze verify failed: $(cat "$scratch/out")"
+[ ! -s "$scratch/out" ] || fail "systemd-analyze verify complains: $(cat "$scratch/out")"
+# The overall exposure that systemd computes, in tenths: 2.0 is well inside
+# its "OK" band; anything weaker means a protection was lost.
+systemd-analyze security --offline=yes --threshold=20 "$unit" >"$scratch/out" 2>&1 ||
+  fail "the unit's exposure is above 2.0: $(grep 'Overall exposure' "$scratch/out")"
+echo "ok: $(grep -o 'Overall exposure level.*' "$scratch/out")"

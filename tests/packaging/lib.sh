@@ -1,0 +1,51 @@
+# Shared helpers of the packaging tests, sourced by each script.
+# A test that lacks a tool it needs exits with SKIP (ctest reports it skipped).
+SKIP=77
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "SKIP: $*" >&2; exit "$SKIP"; }
+need() { command -v "$1" >/dev/null 2>&1 || skip "$1 is not installed"; }
+
+# expect_eq WHAT EXPECTED ACTUAL
+expect_eq() {
+  [ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+
+# A scratch folder removed on exit; the caller adds its own cleanup first.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ontologie-packaging.XXXXXX")
+cleanup_steps=("rm -rf '$scratch'")
+on_exit() { local step; for step in "${cleanup_steps[@]}"; do eval "$step" || true; done; }
+trap on_exit EXIT
+
+# A TCP port on 127.0.0.1 that nothing listens on at the moment.
+free_port() {
+  local port tries
+  for tries in $(seq 1 100); do
+    port=$((20000 + RANDOM % 40000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return; fi
+  done
+  fail "no free port found"
+}
+
+# wait_listening PORT PID: true once something accepts on the port, false
+# when the process PID has ended first or after 300 attempts.
+wait_listening() {
+  local i
+  for i in $(seq 1 300); do
+    kill -0 "$2" 2>/dev/null || return 1
+    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# True when the environment names a database server to test against, the
+# same test as the GoogleTest suites make.
+database_configured() {
+  [ -n "${ONTOLOGIE_DB_HOST:-}${ONTOLOGIE_DB_PORT:-}${ONTOLOGIE_DB_SOCKET:-}${ONTOLOGIE_DB_USER:-}" ]
+}
+require_database() {
+  database_configured && return 0
+  [ -z "${ONTOLOGIE_TEST_REQUIRE_DB:-}" ] || fail "ONTOLOGIE_TEST_REQUIRE_DB is set but no database is configured"
+  skip "no database configured (ONTOLOGIE_DB_* unset)"
+}
