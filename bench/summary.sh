@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Prints the summary table (Markdown) of the benchmark results in DIR.
+# Usage: bench/summary.sh DIR
+# Several rounds of one measurement are summed up by their median.
+set -euo pipefail
+dir=${1:?usage: bench/summary.sh DIR}
+
+lib='
+function median(list,   n, v, i, j, t) {
+  n = split(list, v, " ")
+  if (n == 0) return ""
+  for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+  return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+}
+function ratio(a, b) { return (a == "" || b == "" || b + 0 == 0) ? "" : sprintf("%.2f", a / b) }
+function verdict(r, limit, at_least) {
+  if (r == "") return "not measured"
+  return (at_least ? r + 0 >= limit : r + 0 <= limit) ? "met" : "**missed**"
+}
+function row(what, mine, floor, r, target, met) {
+  printf "| %s | %s | %s | %s | %s | %s |\n", what, mine, floor, r, target, met
+}
+function num(x, digits) { return x == "" ? "–" : sprintf("%." digits "f", x) }
+'
+
+targets_header() {
+  echo "| Measure | Ours | Floor | Ratio | Target | |"
+  echo "|---|---:|---:|---:|---:|---|"
+}
+
+load_rows() {  # throughput and p99 at each level, median over rounds
+  [ -f "$dir/load.csv" ] || return 0
+  awk -F, "$lib"'
+    NR > 1 && $4 == "all" {
+      key = $2 SUBSEP $3
+      rps[key] = rps[key] " " $8; p99[key] = p99[key] " " $10; errs[$2] += $6
+      if (!($3 in seen)) { seen[$3] = 1; levels[++n] = $3 }
+    }
+    END {
+      for (i = 1; i <= n; i++) {
+        c = levels[i]; s = median(rps["server" SUBSEP c]); b = median(rps["baseline" SUBSEP c])
+        r = ratio(s, b)
+        row("Server throughput, " c " connections (requests/s)", num(s, 0), num(b, 0), r, "≥ 0.90", verdict(r, 0.9, 1))
+      }
+      for (i = 1; i <= n; i++) {
+        c = levels[i]; s = median(p99["server" SUBSEP c]); b = median(p99["baseline" SUBSEP c])
+        r = ratio(s, b)
+        row("Server p99 latency, " c " connections (µs)", num(s, 0), num(b, 0), r, "≤ 1.20", verdict(r, 1.2, 0))
+      }
+      if (errs["server"] + errs["baseline"] > 0)
+        row("Wrong replies (server / baseline)", errs["server"] + 0, errs["baseline"] + 0, "", "0", "**missed**")
+    }' "$dir/load.csv"
+}
+
+size_rows() {  # server latency at the largest size against the smallest
+  [ -f "$dir/size.csv" ] || return 0
+  awk -F, "$lib"'
+    NR > 1 && $2 == "server" && ($4 == "insterm" || $4 == "general") {
+      p50[$4 SUBSEP $1] = $9
+      if (min == "" || $1 + 0 < min + 0) min = $1
+      if (max == "" || $1 + 0 > max + 0) max = $1
+    }
+    END {
+      if (min == max) exit
+      split("insterm general", cmds, " ")
+      for (i = 1; i <= 2; i++) {
+        big = p50[cmds[i] SUBSEP max]; small = p50[cmds[i] SUBSEP min]; r = ratio(big, small)
+        row("Server " cmds[i] " p50 at " max " terms vs " min " (µs)", num(big, 0), num(small, 0), r, "≤ 1.50", verdict(r, 1.5, 0))
+      }
+    }' "$dir/size.csv"
+}
+
+tool_rows() {  # ontcomm against the mariadb client on the same statements
+  [ -f "$dir/tool.csv" ] || return 0
+  awk -F, "$lib"'
+    NR > 1 && !(($1 SUBSEP $2 SUBSEP $3) in p50) {
+      p50[$1 SUBSEP $2 SUBSEP $3] = $6; if (size == "" || $3 + 0 < size + 0) size = $3
+    }
+    END {
+      split("insterm gen1 gen50", cases, " ")
+      for (i = 1; i <= 3; i++) {
+        o = p50[cases[i] SUBSEP "ontcomm" SUBSEP size]; m = p50[cases[i] SUBSEP "mariadb" SUBSEP size]
+        if (o == "" || m == "") continue
+        r = ratio(o, m)
+        row("ontcomm " cases[i] " wall time vs mariadb client, p50 (ms)", num(o / 1000, 2), num(m / 1000, 2), r, "≤ 1.00", verdict(r, 1.0, 0))
+      }
+    }' "$dir/tool.csv"
+}
+
+matcher_rows() {  # Regex against direct PCRE2 on the 1 MB subject
+  [ -f "$dir/matcher.csv" ] || return 0
+  awk -F, "$lib"'
+    /^"?BM_/ {
+      name = $1; gsub(/"/, "", name)
+      aggregate = name ~ /_(mean|median|stddev|cv)$/
+      if (aggregate && name !~ /_median$/) next
+      sub(/_median$/, "", name)
+      if (!aggregate && (name in t)) next
+      t[name] = $3; unit[name] = $5
+    }
+    END {
+      split("1MB_First 1MB_All 1MB_Replace", cases, " ")
+      split("first match,all matches (MATCH_ALL),replace (MATCH_ALL)", what, ",")
+      for (i = 1; i <= 3; i++) for (jit = 0; jit <= 1; jit++) {
+        a = "BM_Regex_" cases[i] "/" jit; b = "BM_Pcre2_" cases[i] "/" jit
+        if (!(a in t) || !(b in t)) continue
+        r = ratio(t[a], t[b])
+        row("Regex on 1 MB, " what[i] (jit ? ", JIT" : "") " (ms)", num(t[a] / 1e6, 2), num(t[b] / 1e6, 2), r, "≤ 1.20", verdict(r, 1.2, 0))
+      }
+    }' "$dir/matcher.csv"
+}
+
+latency_table() {  # p50 latency of every program at every size
+  [ -f "$dir/size.csv" ] || return 0
+  echo
+  echo "Latency (p50, µs) against the number of preloaded terms:"
+  echo
+  awk -F, '
+    NR == FNR && FNR > 1 && ($4 == "insterm" || $4 == "general") {
+      key = $2 " " $4; v[key SUBSEP $1] = $9; if (!(key in k)) { k[key] = 1; keys[++nk] = key }
+      if (!($1 in s)) { s[$1] = 1; sizes[++ns] = $1 }
+    }
+    NR != FNR && FNR > 1 && $2 == "ontcomm" && ($1 == "insterm" || $1 == "gen1") {
+      key = "ontcomm " $1; if (!((key SUBSEP $3) in v)) v[key SUBSEP $3] = $6
+      if (!(key in k)) { k[key] = 1; keys[++nk] = key }
+    }
+    END {
+      printf "| Program and command |"; for (j = 1; j <= ns; j++) printf " %s terms |", sizes[j]; print ""
+      printf "|---|"; for (j = 1; j <= ns; j++) printf "---:|"; print ""
+      for (i = 1; i <= nk; i++) {
+        printf "| %s |", keys[i]
+        for (j = 1; j <= ns; j++) { x = v[keys[i] SUBSEP sizes[j]]; printf " %s |", x == "" ? "–" : sprintf("%.0f", x) }
+        print ""
+      }
+    }' "$dir/size.csv" "$dir/tool.csv"
+}
+
+memory_table() {
+  [ -f "$dir/memory.csv" ] || return 0
+  echo
+  echo "Memory of the server (KiB; a child's figure is the median over the children):"
+  echo
+  echo "| Connections | Process | Processes | RSS | PSS |"
+  echo "|---:|---|---:|---:|---:|"
+  awk -F, 'NR > 1 { printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $5, $6 }' "$dir/memory.csv"
+}
+
+echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m)); ratios are ours over the floor."
+echo
+targets_header
+load_rows
+size_rows
+tool_rows
+matcher_rows
+latency_table
+memory_table
