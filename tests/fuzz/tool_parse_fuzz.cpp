@@ -1,0 +1,107 @@
+// Fuzzes the tool's command parse, OntComm::extract, the way the program
+// reaches it: the input's NUL bytes separate arguments, which are joined
+// with one space after each, as the command line is.
+//
+// The parsed kind and words are compared with a separate model of the
+// grammar: the command word is the first run of lowercase letters, then
+// after any spaces up to two runs of lowercase letters and digits. The kind
+// must be one of the listed ones, the words only lowercase ASCII letters and
+// digits, and a text without a command word must leave the words of the
+// previous parse as they were.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fuzz_check.h"
+#include "ont_comm.h"
+#include "settings.h"
+
+namespace {
+
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_word(char c) { return is_lower(c) || (c >= '0' && c <= '9'); }
+
+std::string command_text(const std::uint8_t* data, std::size_t size) {
+  std::string text;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= size; ++i) {
+    if (i == size || data[i] == 0) {
+      text.append(reinterpret_cast<const char*>(data) + start, i - start);
+      text.push_back(' ');
+      start = i + 1;
+    }
+  }
+  return text;
+}
+
+CommandName keyword_kind(const std::string& word) {
+  static const struct {
+    const char* word;
+    CommandName kind;
+  } keywords[] = {{"insrel", CMD_INSREL},   {"remrel", CMD_REMREL},   {"quit", CMD_QUIT},
+                  {"newont", CMD_NEWONT},   {"insterm", CMD_INSTERM}, {"remterm", CMD_REMTERM},
+                  {"gen", CMD_GEN},         {"genall", CMD_GENALL}};
+  for (const auto& keyword : keywords) {
+    if (word == keyword.word) return keyword.kind;
+  }
+  return CMD_UNKNOWN;
+}
+
+// Returns false when the text holds no command word.
+bool model(const std::string& text, CommandName& kind, std::string& arg1, std::string& arg2) {
+  std::size_t i = 0;
+  while (i < text.size() && !is_lower(text[i])) ++i;
+  if (i == text.size()) return false;
+  auto take = [&](bool (*in_word)(char)) {
+    std::size_t start = i;
+    while (i < text.size() && in_word(text[i])) ++i;
+    return text.substr(start, i - start);
+  };
+  auto skip_spaces = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  kind = keyword_kind(take(is_lower));
+  skip_spaces();
+  arg1 = take(is_word);
+  skip_spaces();
+  arg2 = take(is_word);
+  return true;
+}
+
+bool listed_kind(CommandName kind) { return kind <= CMD_NEWONT; }
+
+bool only_word_characters(const std::string& text) {
+  for (char c : text) {
+    if (!is_word(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One object for the whole run, as the words of a parse that finds no
+  // command word must survive from the parse before.
+  static OntComm* ont = new OntComm(DbSettings{});
+  const Params before = ont->parsed();
+  const std::string text = command_text(data, size);
+
+  ont->extract(text);
+  const Params& after = ont->parsed();
+  FUZZ_CHECK(listed_kind(after.cmd), "the command kind is one of the listed ones");
+  FUZZ_CHECK(only_word_characters(after.arg1), "arg1 holds only lowercase letters and digits");
+  FUZZ_CHECK(only_word_characters(after.arg2), "arg2 holds only lowercase letters and digits");
+
+  CommandName kind = CMD_NONE;
+  std::string arg1, arg2;
+  if (!model(text, kind, arg1, arg2)) {
+    FUZZ_CHECK(after.cmd == CMD_NONE, "a text without a command word gives CMD_NONE");
+    FUZZ_CHECK(after.arg1 == before.arg1 && after.arg2 == before.arg2,
+               "a text without a command word keeps the words");
+    return 0;
+  }
+  FUZZ_CHECK(after.cmd == kind, "the command kind follows the grammar");
+  FUZZ_CHECK(after.arg1 == arg1, "arg1 follows the grammar");
+  FUZZ_CHECK(after.arg2 == arg2, "arg2 follows the grammar");
+  return 0;
+}
