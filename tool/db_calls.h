@@ -14,8 +14,7 @@ bool execute_change(mysqlpp::Connection& connection, const std::string& statemen
 
 // Runs a statement that returns rows and gives all of them. A refused
 // statement throws mysqlpp::BadQuery.
-mysqlpp::StoreQueryResult store_rows(mysqlpp::Connection& connection,
-                                     const std::string& statement);
+mysqlpp::StoreQueryResult store_rows(mysqlpp::Connection& connection, const std::string& statement);
 
 // The value of a row's column, named as in the statement, as text.
 std::string column_text(const mysqlpp::Row& row, const std::string& column);

@@ -23,6 +23,7 @@ std::string command_text(int argc, char** argv) {
 void print_line(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace

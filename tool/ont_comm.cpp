@@ -27,6 +27,8 @@ OntComm::OntComm(const DbSettings& settings)
 // any other host is reached over TCP.
 void OntComm::connect() {
   if (!port) throw OntCommError(DB_ERROR);
+  // Given only here: the library frees an option once it has tried to apply
+  // it on connecting, but not one still waiting when it is destroyed.
   connection.set_option(new mysqlpp::InitCommandOption(kSessionSetup));
   const bool by_socket = host == "localhost" && !socket.empty();
   const std::string& server = by_socket ? socket : host;

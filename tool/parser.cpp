@@ -1,9 +1,8 @@
 #include "parser.h"
 
-#include "regex.h"
-
 #include "ont_comm.h"
 #include "ont_comm_error.h"
+#include "regex.h"
 
 const char* const command_pattern = "([a-z]+)[ ]*([a-z0-9]*)[ ]*([a-z0-9]*)";
 
@@ -16,9 +15,8 @@ struct Keyword {
 
 // Whole-word comparisons, so the order never changes the outcome.
 const Keyword kKeywords[] = {
-    {"insrel", CMD_INSREL},   {"remrel", CMD_REMREL},   {"quit", CMD_QUIT},
-    {"newont", CMD_NEWONT},   {"insterm", CMD_INSTERM}, {"remterm", CMD_REMTERM},
-    {"gen", CMD_GEN},         {"genall", CMD_GENALL},
+    {"insrel", CMD_INSREL},   {"remrel", CMD_REMREL},   {"quit", CMD_QUIT}, {"newont", CMD_NEWONT},
+    {"insterm", CMD_INSTERM}, {"remterm", CMD_REMTERM}, {"gen", CMD_GEN},   {"genall", CMD_GENALL},
 };
 
 CommandName command_kind(const matcher::RegexMatchAtom& word) {

@@ -20,8 +20,8 @@ std::string drop_table_statement(const std::string& table) {
 // The table type is given as ENGINE=: servers of today refuse the older TYPE=.
 std::string create_relations_statement() {
   return "CREATE TABLE " + rels + " (" + id_term_gen + " int(10) NOT NULL default '0'," +
-         id_term_spec + " int(10) NOT NULL default '0'," + " PRIMARY KEY  (" + id_term_gen +
-         "," + id_term_spec + ")" + ") ENGINE=MyISAM";
+         id_term_spec + " int(10) NOT NULL default '0'," + " PRIMARY KEY  (" + id_term_gen + "," +
+         id_term_spec + ")" + ") ENGINE=MyISAM";
 }
 
 std::string create_terms_statement() {

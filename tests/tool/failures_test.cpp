@@ -8,7 +8,7 @@ using testsupport::Rows;
 // Lookups that the server refuses end the command, whatever it is.
 TEST_F(OntcommTest, LookupWithoutTablesIsADatabaseError) {
   const std::vector<std::vector<std::string>> commands = {
-      {"insterm", "dog"}, {"remterm", "dog"},       {"insrel", "a", "b"},
+      {"insterm", "dog"},   {"remterm", "dog"}, {"insrel", "a", "b"},
       {"remrel", "a", "b"}, {"gen", "dog"},
   };
   for (const auto& args : commands) EXPECT_EQ(run(args), "#2 : mysql db error\n") << args[0];

@@ -14,12 +14,13 @@ TEST_F(OntcommTest, GenListsDirectGeneralisations) {
 
   // In the order the server returns the rows of the tool's own statement.
   std::string expected;
-  for (const auto& row : db->query("SELECT ID_TermGen FROM relacje WHERE ID_TermSpec = \"" +
-                                   id_of("dog") + "\"")) {
-    expected += "<dog, " +
-                db->query("SELECT Term FROM termy WHERE ID_Term = " + row[0])[0][0] + ">\n";
+  for (const auto& row :
+       db->query("SELECT ID_TermGen FROM relacje WHERE ID_TermSpec = \"" + id_of("dog") + "\"")) {
+    expected +=
+        "<dog, " + db->query("SELECT Term FROM termy WHERE ID_Term = " + row[0])[0][0] + ">\n";
   }
-  ASSERT_TRUE(expected == "<dog, animal>\n<dog, pet>\n" || expected == "<dog, pet>\n<dog, animal>\n")
+  ASSERT_TRUE(expected == "<dog, animal>\n<dog, pet>\n" ||
+              expected == "<dog, pet>\n<dog, animal>\n")
       << expected;
   EXPECT_EQ(run({"gen", "dog"}), expected + "#0 ok\n");
   EXPECT_EQ(run({"gen", "puppy"}), "<puppy, dog>\n#0 ok\n");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "database.h"
 #include "process.h"
 
 namespace {
@@ -18,7 +19,10 @@ EnvOverrides nowhere(const std::string& port) {
           {"ONTOLOGIE_DB_SOCKET", testsupport::kUnset},
           {"ONTOLOGIE_DB_USER", "ontologie"},
           {"ONTOLOGIE_DB_PASSWORD", kPassword},
-          {"ONTOLOGIE_DB_NAME", "ontologie"}};
+          {"ONTOLOGIE_DB_NAME", "ontologie"},
+          // Under a leak-checking build, a failed connect is no leak of the tool's.
+          {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" +
+                               testsupport::source_path("tests/tool/lsan.supp")}};
 }
 
 testsupport::ProcessResult ontcomm(const std::vector<std::string>& args, const EnvOverrides& env) {
@@ -32,8 +36,15 @@ testsupport::ProcessResult ontcomm(const std::vector<std::string>& args, const E
 TEST(Offline, EveryCommandIsADatabaseError) {
   const EnvOverrides env = nowhere(std::to_string(testsupport::free_tcp_port()));
   const std::vector<std::vector<std::string>> commands = {
-      {""}, {"quit"}, {"hello"}, {"QUIT"}, {"genall"}, {"newont"}, {"insterm", "cat"},
-      {"gen", "dog"}, {"insrel", "a", "b"},
+      {""},
+      {"quit"},
+      {"hello"},
+      {"QUIT"},
+      {"genall"},
+      {"newont"},
+      {"insterm", "cat"},
+      {"gen", "dog"},
+      {"insrel", "a", "b"},
   };
   for (const auto& args : commands) {
     const testsupport::ProcessResult result = ontcomm(args, env);

@@ -12,6 +12,9 @@ std::string OntcommTest::run(const std::vector<std::string>& args, const EnvOver
   std::vector<std::string> argv{testsupport::bin_path("ontcomm")};
   argv.insert(argv.end(), args.begin(), args.end());
   EnvOverrides env = db->env();
+  // Under a leak-checking build, a failed connect is no leak of the tool's.
+  env["LSAN_OPTIONS"] =
+      "print_suppressions=0:suppressions=" + testsupport::source_path("tests/tool/lsan.supp");
   for (const auto& [name, value] : extra) env[name] = value;
   const testsupport::ProcessResult result = testsupport::run_program(argv, "", env);
   std::string shown;

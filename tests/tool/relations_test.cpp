@@ -42,8 +42,9 @@ TEST_F(OntcommTest, InsrelNeedsBothTerms) {
 TEST_F(OntcommTest, InsrelReportsARefusedInsertion) {
   fresh_ontology();
   add_terms({"animal", "dog"});
-  db->exec("CREATE TRIGGER no_relations BEFORE INSERT ON relacje FOR EACH ROW "
-           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  db->exec(
+      "CREATE TRIGGER no_relations BEFORE INSERT ON relacje FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   EXPECT_EQ(run({"insrel", "animal", "dog"}), "#13 : unable to insert relation\n");
   EXPECT_EQ(db->query("SELECT COUNT(*) FROM relacje"), (Rows{{"0"}}));
 }
@@ -76,8 +77,9 @@ TEST_F(OntcommTest, RemrelReportsARefusedDeletion) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
-  db->exec("CREATE TRIGGER keep_relations BEFORE DELETE ON relacje FOR EACH ROW "
-           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  db->exec(
+      "CREATE TRIGGER keep_relations BEFORE DELETE ON relacje FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   EXPECT_EQ(run({"remrel", "animal", "dog"}), "#12 : unable to remove relation\n");
   EXPECT_EQ(relation_rows(), (Rows{{"animal", "dog"}}));
 }

@@ -31,9 +31,9 @@ TEST_F(SessionTest, LaterCommandsReuseTheConnection) {
   OntComm ont(settings());
   EXPECT_EQ(ont.proc_command("newont "), "#0 ok");
   EXPECT_EQ(ont.proc_command("insterm dog "), "#0 ok");
-  const Rows tool_sessions = db->query(
-      "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '" + db->name() +
-      "' AND ID <> CONNECTION_ID()");
+  const Rows tool_sessions =
+      db->query("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '" + db->name() +
+                "' AND ID <> CONNECTION_ID()");
   ASSERT_EQ(tool_sessions.size(), 1u);
   // Had the command connected anew, the end of the old session would not show.
   db->exec("KILL " + tool_sessions[0][0]);

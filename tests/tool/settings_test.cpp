@@ -1,13 +1,13 @@
 // Settings from the environment; this process's own environment is changed,
 // so every test restores what it touched.
+#include "settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
-
-#include "settings.h"
 
 namespace {
 
@@ -72,8 +72,14 @@ TEST_F(SettingsTest, PortMustBeANumberUpTo65535) {
     const char* text;
     std::optional<unsigned int> port;
   } cases[] = {
-      {"0", 0u},           {"65535", 65535u},   {"00080", 80u},       {"65536", std::nullopt},
-      {"-1", std::nullopt}, {"80x", std::nullopt}, {" 80", std::nullopt}, {"999999", std::nullopt},
+      {"0", 0u},
+      {"65535", 65535u},
+      {"00080", 80u},
+      {"65536", std::nullopt},
+      {"-1", std::nullopt},
+      {"80x", std::nullopt},
+      {" 80", std::nullopt},
+      {"999999", std::nullopt},
       {"abc", std::nullopt},
   };
   for (const auto& c : cases) {

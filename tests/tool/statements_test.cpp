@@ -1,8 +1,9 @@
 // The exact texts sent to the database, spaces included.
+#include "statements.h"
+
 #include <gtest/gtest.h>
 
 #include "names.h"
-#include "statements.h"
 
 namespace {
 

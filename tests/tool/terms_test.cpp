@@ -42,8 +42,9 @@ TEST_F(OntcommTest, InstermTestsExistenceBeforeLength) {
 
 TEST_F(OntcommTest, InstermReportsARefusedInsertion) {
   fresh_ontology();
-  db->exec("CREATE TRIGGER no_terms BEFORE INSERT ON termy FOR EACH ROW "
-           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  db->exec(
+      "CREATE TRIGGER no_terms BEFORE INSERT ON termy FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   EXPECT_EQ(run({"insterm", "dog"}), "#9 : unable to insert term\n");
   EXPECT_EQ(term_rows(), Rows{});
 }
@@ -80,8 +81,9 @@ TEST_F(OntcommTest, RemtermKeepsARelatedTerm) {
 TEST_F(OntcommTest, RemtermReportsARefusedDeletion) {
   fresh_ontology();
   add_terms({"dog"});
-  db->exec("CREATE TRIGGER keep_terms BEFORE DELETE ON termy FOR EACH ROW "
-           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  db->exec(
+      "CREATE TRIGGER keep_terms BEFORE DELETE ON termy FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   EXPECT_EQ(run({"remterm", "dog"}), "#11 : unable to remove term\n");
   EXPECT_EQ(term_rows(), (Rows{{"dog", "1"}}));
 }
