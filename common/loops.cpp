@@ -1,5 +1,7 @@
 #include "loops.h"
 
+#include <sys/socket.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +41,9 @@ void str_cli(FILE* input, int descriptor) {
   while (std::fgets(line, sizeof line, input) != nullptr) {
     int length = static_cast<int>(std::strlen(line));
     if (writen(descriptor, line, length) != length) warning("str_cli: writen error on socket");
+    // The server takes a last line without LF as a request only at the end
+    // of the stream; without this both sides would wait for each other.
+    if (length > 0 && line[length - 1] != '\n' && std::feof(input)) shutdown(descriptor, SHUT_WR);
     int n = readline(descriptor, received, sizeof received);
     if (n < 0) error("str_cli: readline error");
     if (n > 0) {

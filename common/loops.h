@@ -19,8 +19,9 @@ void str_echo(int descriptor);
 // standard output (flushed per reply), until input ends; then warns "str_cli:
 // error reading file" if input reports an error. A failed send warns
 // "str_cli: writen error on socket" and still waits for a reply; a closed
-// connection prints nothing for the line. A read error on the connection
-// ends the process with "str_cli: readline error".
+// connection prints nothing for the line. A last line without LF is sent,
+// then the sending side is shut down, so that the server answers it. A read
+// error on the connection ends the process with "str_cli: readline error".
 void str_cli(FILE* input, int descriptor);
 
 #endif  // ONTOLOGIE_COMMON_LOOPS_H_

@@ -1,0 +1,176 @@
+// The client program against a stand-in server that records what arrives.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/sizes.h"
+#include "common/stream_io.h"
+#include "process.h"
+
+namespace {
+
+using testsupport::bin_path;
+using testsupport::ProcessResult;
+using testsupport::run_program;
+
+// Accepts one connection on 127.0.0.1 and answers every line piece with
+// "piece N: LENGTH\n", except "quit\n", after which it closes without reply.
+class StandInServer {
+ public:
+  StandInServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "stand-in server cannot listen";
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~StandInServer() {
+    finish();
+    close(listener_);
+  }
+  int port() const { return port_; }
+  // Call after the client has ended.
+  const std::vector<std::string>& pieces() {
+    finish();
+    return pieces_;
+  }
+  bool connected() {
+    finish();
+    return connected_;
+  }
+  // True when the client never sent a piece before it had the reply to the last.
+  bool lock_step() {
+    finish();
+    return lock_step_;
+  }
+
+ private:
+  void finish() {
+    stopping_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Waits for the connection until finish() is called; a connection already
+  // waiting then is still taken.
+  void serve() {
+    for (;;) {
+      bool last_look = stopping_;
+      pollfd ready = {listener_, POLLIN, 0};
+      if (poll(&ready, 1, last_look ? 0 : 20) > 0) break;
+      if (last_look) return;
+    }
+    int connection = accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    connected_ = true;
+    char line[LINE_SIZE];
+    while (readline(connection, line, LINE_SIZE) > 0) {
+      pieces_.push_back(line);
+      if (pieces_.back() == "quit\n") break;
+      pollfd more = {connection, POLLIN, 0};
+      char byte;
+      if (poll(&more, 1, 50) > 0 && recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+        lock_step_ = false;
+      }
+      std::string reply = "piece " + std::to_string(pieces_.size()) + ": " +
+                          std::to_string(pieces_.back().size()) + "\n";
+      if (writen(connection, reply.data(), static_cast<int>(reply.size())) !=
+          static_cast<int>(reply.size()))
+        break;
+    }
+    close(connection);
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  std::vector<std::string> pieces_;
+  bool connected_ = false;
+  bool lock_step_ = true;
+};
+
+ProcessResult run_client(const std::vector<std::string>& arguments, const std::string& input,
+                         int port) {
+  std::vector<std::string> argv = {bin_path("client")};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_program(argv, input, {{"ONTOLOGIE_KB_PORT", std::to_string(port)}}, 20000);
+}
+
+TEST(Client, NeedsExactlyOneArgument) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"127.0.0.1", "x"}}) {
+    ProcessResult r = run_client(arguments, "insterm cat\n", testsupport::free_tcp_port());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "usage: client ip_address\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(Client, ReportsAServerItCannotReach) {
+  int nobody = testsupport::free_tcp_port();
+  for (const char* address : {"127.0.0.1", "not.an.address", "255.255.255.255"}) {
+    ProcessResult r = run_client({address}, "insterm cat\n", nobody);
+    EXPECT_EQ(r.status, 1) << address;
+    EXPECT_EQ(r.err, "client: can't connect to server\n") << address;
+  }
+  // An unreadable address is not taken for another: even with a server
+  // listening on the port, nothing connects.
+  StandInServer server;
+  EXPECT_EQ(run_client({"not.an.address"}, "", server.port()).status, 1);
+  EXPECT_FALSE(server.connected());
+}
+
+TEST(Client, RefusesAPortSettingItCannotRead) {
+  ProcessResult r = run_program({bin_path("client"), "127.0.0.1"}, "",
+                                {{"ONTOLOGIE_KB_PORT", "4x"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "client: invalid ONTOLOGIE_KB_PORT\n");
+}
+
+TEST(Client, WithNoInputConnectsSendsNothingAndEnds) {
+  StandInServer server;
+  ProcessResult r = run_client({"127.0.0.1"}, "", server.port());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(server.connected());
+  EXPECT_TRUE(server.pieces().empty());
+}
+
+TEST(Client, SendsLinesInPiecesOfALineBufferAndPrintsEachReply) {
+  StandInServer server;
+  std::string input = "hello\n" + std::string(511, 'x') + "\n" + std::string(510, 'y') + "\n" +
+                      "no line feed";
+  ProcessResult r = run_client({"127.0.0.1"}, input, server.port());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(server.pieces(), (std::vector<std::string>{"hello\n", std::string(511, 'x'), "\n",
+                                                       std::string(510, 'y') + "\n",
+                                                       "no line feed"}));
+  EXPECT_EQ(r.out, "piece 1: 6\npiece 2: 511\npiece 3: 1\npiece 4: 511\npiece 5: 12\n");
+  EXPECT_TRUE(server.lock_step());
+}
+
+TEST(Client, PrintsNothingForQuitAndGoesOnWithItsInput) {
+  StandInServer server;
+  ProcessResult r = run_client({"127.0.0.1"}, "first\nquit\nafter\n", server.port());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "piece 1: 6\n");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
