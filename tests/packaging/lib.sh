@@ -17,11 +17,16 @@ cleanup_steps=("rm -rf '$scratch'")
 on_exit() { local step; for step in "${cleanup_steps[@]}"; do eval "$step" || true; done; }
 trap on_exit EXIT
 
-# A TCP port on 127.0.0.1 that nothing listens on at the moment.
+# A TCP port on 127.0.0.1 that nothing listens on at the moment. It is taken
+# below the range of ephemeral ports: a port of that range can be held by a
+# closed outgoing connection (TIME_WAIT), which no probe sees but which makes
+# a listener's bind fail.
 free_port() {
-  local port tries
+  local low=32768 port tries
+  read -r low _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  [ "$low" -gt 11024 ] || low=32768
   for tries in $(seq 1 100); do
-    port=$((20000 + RANDOM % 40000))
+    port=$((10000 + RANDOM % (low - 10000)))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return; fi
   done
   fail "no free port found"
