@@ -173,4 +173,15 @@ TEST(Client, PrintsNothingForQuitAndGoesOnWithItsInput) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(Client, WarnsWhenItsInputCannotBeRead) {
+  StandInServer server;
+  // A folder as standard input: every read of it fails.
+  ProcessResult r = run_program({"/bin/sh", "-c", "exec \"$0\" 127.0.0.1 < /", bin_path("client")},
+                                "", {{"ONTOLOGIE_KB_PORT", std::to_string(server.port())}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "str_cli: error reading file\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(server.pieces().empty());
+}
+
 }  // namespace
