@@ -1,0 +1,138 @@
+#include "private_database.h"
+
+#include <mysql.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace reliability {
+
+namespace {
+
+const int kScriptTimeoutMs = 180000;
+
+void run_db_script(const std::string& action, const std::string& dir) {
+  testsupport::ProcessResult result = testsupport::run_program(
+      {"/bin/bash", testsupport::source_path("scripts/db"), action, dir}, "", {}, kScriptTimeoutMs);
+  if (result.status != 0 || result.timed_out) {
+    throw std::runtime_error("scripts/db " + action + " failed: " + result.err);
+  }
+}
+
+std::string read_first_line(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+// The value of `export NAME=value` or `export NAME='value'` in DIR/env.
+std::string env_file_value(const std::string& dir, const std::string& name) {
+  std::ifstream file(dir + "/env");
+  std::string prefix = "export " + name + "=";
+  for (std::string line; std::getline(file, line);) {
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string value = line.substr(prefix.size());
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
+      value = value.substr(1, value.size() - 2);
+    }
+    return value;
+  }
+  throw std::runtime_error("no " + name + " in " + dir + "/env");
+}
+
+}  // namespace
+
+PrivateDatabase::PrivateDatabase() {
+  char pattern[] = "/tmp/ontdb-rel.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+  try {
+    run_db_script("start", dir_);
+    read_settings();
+  } catch (...) {
+    testsupport::run_program({"/bin/bash", testsupport::source_path("scripts/db"), "stop", dir_});
+    std::filesystem::remove_all(dir_);
+    throw;
+  }
+}
+
+PrivateDatabase::~PrivateDatabase() {
+  testsupport::run_program({"/bin/bash", testsupport::source_path("scripts/db"), "stop", dir_}, "",
+                           {}, kScriptTimeoutMs);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+void PrivateDatabase::read_settings() {
+  password_ = read_first_line(dir_ + "/password");
+  socket_ = env_file_value(dir_, "ONTOLOGIE_DB_SOCKET");
+  user_ = env_file_value(dir_, "ONTOLOGIE_DB_USER");
+  port_ = std::stoi(env_file_value(dir_, "ONTOLOGIE_DB_PORT"));
+}
+
+void PrivateDatabase::start() {
+  int before = port_;
+  run_db_script("start", dir_);
+  read_settings();
+  if (port_ != before) throw std::runtime_error("the database came back on another port");
+}
+
+void PrivateDatabase::stop() { run_db_script("stop", dir_); }
+
+void PrivateDatabase::kill_server() {
+  std::string pid = read_first_line(dir_ + "/mysqld.pid");
+  if (pid.empty() || kill(static_cast<pid_t>(std::stol(pid)), SIGKILL) != 0) {
+    throw std::runtime_error("no database server to kill in " + dir_);
+  }
+  // The pid file stays behind; scripts/db start sees that its process is gone.
+  for (int i = 0; i < 100 && kill(static_cast<pid_t>(std::stol(pid)), 0) == 0; ++i) {
+    usleep(50 * 1000);
+  }
+}
+
+testsupport::EnvOverrides PrivateDatabase::env(const std::string& database) const {
+  return {{"ONTOLOGIE_DB_HOST", "127.0.0.1"},
+          {"ONTOLOGIE_DB_PORT", std::to_string(port_)},
+          {"ONTOLOGIE_DB_SOCKET", socket_},
+          {"ONTOLOGIE_DB_USER", user_},
+          {"ONTOLOGIE_DB_PASSWORD", password_},
+          {"ONTOLOGIE_DB_NAME", database}};
+}
+
+void PrivateDatabase::admin_sql(const std::string& statements) const {
+  testsupport::ProcessResult result = testsupport::run_program(
+      {"/usr/bin/mariadb", "--defaults-file=" + dir_ + "/admin.cnf", "--batch"}, statements, {}, 60000);
+  if (result.status != 0) throw std::runtime_error("admin statements failed: " + result.err);
+}
+
+testsupport::Rows PrivateDatabase::query(const std::string& sql,
+                                         const std::string& database) const {
+  MYSQL handle;
+  mysql_init(&handle);
+  if (mysql_real_connect(&handle, "127.0.0.1", user_.c_str(), password_.c_str(),
+                         database.c_str(), static_cast<unsigned>(port_), nullptr, 0) == nullptr ||
+      mysql_query(&handle, sql.c_str()) != 0) {
+    std::string message = mysql_error(&handle);
+    mysql_close(&handle);
+    throw std::runtime_error("query failed: " + message);
+  }
+  testsupport::Rows rows;
+  if (MYSQL_RES* result = mysql_store_result(&handle)) {
+    unsigned fields = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+      std::vector<std::string> values;
+      for (unsigned i = 0; i < fields; ++i) values.push_back(row[i] ? row[i] : "NULL");
+      rows.push_back(values);
+    }
+    mysql_free_result(result);
+  }
+  mysql_close(&handle);
+  return rows;
+}
+
+}  // namespace reliability
