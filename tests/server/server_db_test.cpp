@@ -39,7 +39,8 @@ class KnowledgeBase : public testing::Test {
   // last_line is the last of them, and marks when they are all there.
   std::pair<std::string, std::string> logged(const std::string& line,
                                              const std::string& last_line) {
-    size_t offset = server_->log().size();
+    // Lines of the previous request may still be on their way from the pipe.
+    size_t offset = server_->settled_log(100).size();
     std::string reply = request(line);
     server_->wait_for_log(last_line, 5000, offset);
     return {reply, server_->log().substr(offset)};

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 extern char** environ;
@@ -133,21 +134,32 @@ ProcessResult run_program(const std::vector<std::string>& argv, const std::strin
   return result;
 }
 
-int free_tcp_port() {
+namespace {
+
+bool can_bind(int port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) throw std::runtime_error("socket failed");
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(fd);
-    throw std::runtime_error("cannot find a free port");
-  }
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  bool free = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(fd);
-  return ntohs(address.sin_port);
+  return free;
+}
+
+}  // namespace
+
+// Ports come from below the kernel's ephemeral range (32768 and up), so an
+// outgoing connection cannot take the port between this check and its use.
+int free_tcp_port() {
+  static std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> ports(10000, 32000);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    int port = ports(random);
+    if (can_bind(port)) return port;
+  }
+  throw std::runtime_error("cannot find a free port");
 }
 
 }  // namespace testsupport

@@ -29,7 +29,8 @@ std::string bin_path(const std::string& name);
 ProcessResult run_program(const std::vector<std::string>& argv, const std::string& input = "",
                           const EnvOverrides& env = {}, int timeout_ms = 30000);
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port on 127.0.0.1 that was free a moment ago, below the ephemeral
+// range, picked at random so that tests running in parallel rarely meet.
 int free_tcp_port();
 
 }  // namespace testsupport

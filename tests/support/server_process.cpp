@@ -93,6 +93,7 @@ struct ServerProcess::LogReader {
   mutable std::condition_variable grown;
   std::string text;
   Clock::time_point last_growth = Clock::now();
+  bool ended = false;  // every writer has closed standard error
   std::thread thread;
 
   explicit LogReader(int read_end) : fd(read_end), thread([this] { run(); }) {}
@@ -111,6 +112,9 @@ struct ServerProcess::LogReader {
       last_growth = Clock::now();
       grown.notify_all();
     }
+    std::lock_guard<std::mutex> lock(mutex);
+    ended = true;
+    grown.notify_all();
   }
 };
 
@@ -176,6 +180,12 @@ bool ServerProcess::running() {
 int ServerProcess::wait_exit(int timeout_ms) {
   auto deadline = deadline_after(timeout_ms);
   while (running() && ms_left(deadline) > 0) pause_ms(5);
+  if (status_ != -1 && log_) {
+    // The last lines may still be in the pipe; children keep it open, so
+    // wait for its end only a little.
+    std::unique_lock<std::mutex> lock(log_->mutex);
+    log_->grown.wait_until(lock, deadline_after(1000), [&] { return log_->ended; });
+  }
   return status_;
 }
 

@@ -46,6 +46,7 @@ class ServerProcess {
   bool running();
   // Waits up to timeout_ms for the listening process to end; its exit status
   // (128 + signal number for a signal), or -1 when it is still running.
+  // Once it has ended, waits briefly for the rest of its log.
   int wait_exit(int timeout_ms);
   // Sends a signal to the listening process alone.
   void signal(int signal_number);
