@@ -172,7 +172,7 @@ void BM_Regex_1MB_All(benchmark::State& state) {
   regex.expr(kTokenPattern).str(large_subject());
   std::uint32_t found = 0;
   for (auto _ : state) benchmark::DoNotOptimize(found = regex.exec(Regex::MATCH_ALL | study(state)));
-  state.counters["matches"] = found;
+  state.SetItemsProcessed(state.iterations() * found);
   state.SetBytesProcessed(state.iterations() * large_subject().size());
 }
 BENCHMARK(BM_Regex_1MB_All)->Arg(0)->Arg(1);
@@ -182,7 +182,7 @@ void BM_Pcre2_1MB_All(benchmark::State& state) {
   std::vector<Span> matches, atoms;
   std::size_t found = 0;
   for (auto _ : state) benchmark::DoNotOptimize(found = match_all(re, large_subject(), &matches, &atoms));
-  state.counters["matches"] = found;
+  state.SetItemsProcessed(state.iterations() * found);
   state.SetBytesProcessed(state.iterations() * large_subject().size());
 }
 BENCHMARK(BM_Pcre2_1MB_All)->Arg(0)->Arg(1);

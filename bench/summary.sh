@@ -28,23 +28,37 @@ targets_header() {
   echo "|---|---:|---:|---:|---:|---|"
 }
 
-load_rows() {  # throughput and p99 at each level, median over rounds
+# Each round runs the baseline and then the server at every level, so the
+# ratio is taken within a round, and the rounds' ratios are summed up by
+# their median: a slow drift of the machine then weighs on both sides alike.
+load_rows() {
   [ -f "$dir/load.csv" ] || return 0
   awk -F, "$lib"'
     NR > 1 && $4 == "all" {
-      key = $2 SUBSEP $3
-      rps[key] = rps[key] " " $8; p99[key] = p99[key] " " $10; errs[$2] += $6
+      rps[$2 SUBSEP $3] = rps[$2 SUBSEP $3] " " $8; p99[$2 SUBSEP $3] = p99[$2 SUBSEP $3] " " $10
+      one_rps[$1 SUBSEP $2 SUBSEP $3] = $8; one_p99[$1 SUBSEP $2 SUBSEP $3] = $10
+      errs[$2] += $6
       if (!($3 in seen)) { seen[$3] = 1; levels[++n] = $3 }
+      if (!($1 in seen_round)) { seen_round[$1] = 1; rounds[++nr] = $1 }
+    }
+    function paired(values, c,   k, list, x) {
+      list = ""
+      for (k = 1; k <= nr; k++) {
+        x = ratio(values[rounds[k] SUBSEP "server" SUBSEP c], values[rounds[k] SUBSEP "baseline" SUBSEP c])
+        if (x != "") list = list " " x
+      }
+      x = median(list)
+      return x == "" ? "" : sprintf("%.2f", x)
     }
     END {
       for (i = 1; i <= n; i++) {
         c = levels[i]; s = median(rps["server" SUBSEP c]); b = median(rps["baseline" SUBSEP c])
-        r = ratio(s, b)
+        r = paired(one_rps, c)
         row("Server throughput, " c " connections (requests/s)", num(s, 0), num(b, 0), r, "≥ 0.90", verdict(r, 0.9, 1))
       }
       for (i = 1; i <= n; i++) {
         c = levels[i]; s = median(p99["server" SUBSEP c]); b = median(p99["baseline" SUBSEP c])
-        r = ratio(s, b)
+        r = paired(one_p99, c)
         row("Server p99 latency, " c " connections (µs)", num(s, 0), num(b, 0), r, "≤ 1.20", verdict(r, 1.2, 0))
       }
       if (errs["server"] + errs["baseline"] > 0)
@@ -145,7 +159,10 @@ memory_table() {
   awk -F, 'NR > 1 { printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $5, $6 }' "$dir/memory.csv"
 }
 
-echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m)); ratios are ours over the floor."
+load=""
+[ -f "$dir/loadavg" ] && load=", load average $(cat "$dir/loadavg") at the start"
+echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m))$load."
+echo "Ratios are ours over the floor; load ratios are medians of per-round ratios."
 echo
 targets_header
 load_rows

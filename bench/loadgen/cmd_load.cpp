@@ -45,6 +45,7 @@ ExecutorFactory executor_factory(const Options& options) {
   if (target == "baseline") {
     DbSettings settings = settings_from_environment();
     settings.read_server_group = !options.has("no-server-group");
+    settings.set_session_mode = !options.has("no-session-mode");
     settings.timeout_s = static_cast<unsigned>(timeout_s);
     return [settings](int) { return std::make_unique<KbDirect>(settings); };
   }

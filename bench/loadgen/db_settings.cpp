@@ -32,6 +32,8 @@ bool open_connection(MYSQL* handle, const DbSettings& settings, std::string* err
     return false;
   }
   if (settings.read_server_group) mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, "server");
+  if (settings.set_session_mode)
+    mysql_options(handle, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
   mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &settings.timeout_s);
   mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &settings.timeout_s);
   mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &settings.timeout_s);

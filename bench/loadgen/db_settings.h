@@ -18,6 +18,9 @@ struct DbSettings {
   std::string socket;
   // Read the option-file group "server" on every connect, as the server does.
   bool read_server_group = true;
+  // Have the session run in the non-strict mode that the statements need
+  // (an empty text for the automatic identifier), as the server does.
+  bool set_session_mode = true;
   // Seconds for connecting and for each read or write on the connection.
   unsigned timeout_s = 10;
 };

@@ -120,7 +120,7 @@ void KbDirect::general(MYSQL* db, const Request& request, std::string* reply) {
     return;
   }
   std::string name;
-  *reply = "\n";
+  *reply = "ok: term has no generalisation\n";
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
     if (row[0] != nullptr && lookup(db, row[0], "ID_Termu", "termy", &name, 1) != 0) *reply = name + "\n";
   }
