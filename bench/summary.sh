@@ -24,7 +24,7 @@ function num(x, digits) { return x == "" ? "–" : sprintf("%." digits "f", x) }
 '
 
 targets_header() {
-  echo "| Measure | Ours | Floor | Ratio | Target | |"
+  echo "| Measure | Measured | Compared with | Ratio | Target | |"
   echo "|---|---:|---:|---:|---:|---|"
 }
 
@@ -162,7 +162,7 @@ memory_table() {
 load=""
 [ -f "$dir/loadavg" ] && load=", load average $(cat "$dir/loadavg") at the start"
 echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m))$load."
-echo "Ratios are ours over the floor; load ratios are medians of per-round ratios."
+echo "Ratio = measured / compared with; the load ratios are medians of per-round ratios."
 echo
 targets_header
 load_rows
