@@ -47,6 +47,11 @@ int accept_connection(int listener) {
 int open_listener(in_addr address, int port) {
   int listener = socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0) error("server: can't open stream socket");
+  // Without it, a restart fails to bind for a minute after any session that
+  // the server closed (quit), while those connections sit in TIME_WAIT. A
+  // port that another server listens on still cannot be bound.
+  int reuse = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in local;
   std::memset(&local, 0, sizeof local);
   local.sin_family = AF_INET;

@@ -210,6 +210,24 @@ TEST(ServerStart, ASecondServerOnATakenPortEndsAtOnce) {
   EXPECT_TRUE(first.running());
 }
 
+// The session that the server closes leaves its side in TIME_WAIT; a new
+// server must still be able to take the port at once.
+TEST(ServerStart, ARestartRightAfterAQuitSessionTakesThePortAgain) {
+  ServerOptions options = unreachable_database();
+  int port = 0;
+  {
+    ServerProcess first(options);
+    ASSERT_TRUE(first.running()) << first.log();
+    port = first.port();
+    LineConnection connection(port);
+    connection.send("quit\n");
+    EXPECT_TRUE(connection.closed_by_peer());
+  }
+  options.port = port;
+  ServerProcess second(options);
+  EXPECT_TRUE(second.running()) << second.log();
+}
+
 TEST(ServerStart, RefusesSettingsItCannotRead) {
   struct {
     const char* name;
