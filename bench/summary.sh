@@ -101,6 +101,7 @@ tool_rows() {  # ontcomm against the mariadb client on the same statements
     }' "$dir/tool.csv"
 }
 
+# CPU time rather than wall time: other work on the machine then counts less.
 matcher_rows() {  # Regex against direct PCRE2 on the 1 MB subject
   [ -f "$dir/matcher.csv" ] || return 0
   awk -F, "$lib"'
@@ -110,7 +111,7 @@ matcher_rows() {  # Regex against direct PCRE2 on the 1 MB subject
       if (aggregate && name !~ /_median$/) next
       sub(/_median$/, "", name)
       if (!aggregate && (name in t)) next
-      t[name] = $3; unit[name] = $5
+      t[name] = $4
     }
     END {
       split("1MB_First 1MB_All 1MB_Replace", cases, " ")
