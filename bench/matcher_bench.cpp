@@ -73,7 +73,8 @@ class Pcre2 {
                         data_, nullptr);
     if (n <= 0) return false;
     PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_);
-    matches->push_back({static_cast<std::uint32_t>(ov[0]), static_cast<std::uint32_t>(ov[1] - ov[0])});
+    matches->push_back(
+        {static_cast<std::uint32_t>(ov[0]), static_cast<std::uint32_t>(ov[1] - ov[0])});
     for (int i = 1; i < n; ++i) {
       bool unset = ov[2 * i] == PCRE2_UNSET;
       atoms->push_back({unset ? 0u : static_cast<std::uint32_t>(ov[2 * i]),
@@ -171,7 +172,8 @@ void BM_Regex_1MB_All(benchmark::State& state) {
   Regex regex;
   regex.expr(kTokenPattern).str(large_subject());
   std::uint32_t found = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(found = regex.exec(Regex::MATCH_ALL | study(state)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(found = regex.exec(Regex::MATCH_ALL | study(state)));
   state.SetItemsProcessed(state.iterations() * found);
   state.SetBytesProcessed(state.iterations() * large_subject().size());
 }
@@ -181,7 +183,8 @@ void BM_Pcre2_1MB_All(benchmark::State& state) {
   Pcre2 re(kTokenPattern, state.range(0) != 0);
   std::vector<Span> matches, atoms;
   std::size_t found = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(found = match_all(re, large_subject(), &matches, &atoms));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(found = match_all(re, large_subject(), &matches, &atoms));
   state.SetItemsProcessed(state.iterations() * found);
   state.SetBytesProcessed(state.iterations() * large_subject().size());
 }
@@ -191,7 +194,8 @@ BENCHMARK(BM_Pcre2_1MB_All)->Arg(0)->Arg(1);
 void BM_Regex_1MB_Replace(benchmark::State& state) {
   Regex regex;
   regex.expr(kTokenPattern).str(large_subject());
-  for (auto _ : state) benchmark::DoNotOptimize(regex.replace("%1%0", Regex::MATCH_ALL | study(state)).data());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(regex.replace("%1%0", Regex::MATCH_ALL | study(state)).data());
   state.SetBytesProcessed(state.iterations() * large_subject().size());
 }
 BENCHMARK(BM_Regex_1MB_Replace)->Arg(0)->Arg(1);

@@ -28,7 +28,8 @@ int exec_command(const Options& options) {
               static_cast<unsigned long long>(result.wall.count),
               static_cast<unsigned long long>(result.errors), result.wall.p50_us,
               result.wall.p99_us, result.wall.mean_us, result.wall.max_us);
-  if (result.errors != 0) std::cerr << "loadgen exec: " << label << ": " << result.first_error << "\n";
+  if (result.errors != 0)
+    std::cerr << "loadgen exec: " << label << ": " << result.first_error << "\n";
   return options.has("strict") && result.errors != 0 ? 2 : 0;
 }
 

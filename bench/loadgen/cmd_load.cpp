@@ -57,8 +57,8 @@ void print_row(const std::string& target, int connections, const char* command,
   const Summary& s = result.latency;
   std::printf("%s,%d,%s,%llu,%llu,%.3f,%.1f,%.1f,%.1f,%.1f,%.1f\n", target.c_str(), connections,
               command, static_cast<unsigned long long>(s.count),
-              static_cast<unsigned long long>(result.errors), seconds, s.count / seconds,
-              s.p50_us, s.p99_us, s.mean_us, s.max_us);
+              static_cast<unsigned long long>(result.errors), seconds, s.count / seconds, s.p50_us,
+              s.p99_us, s.mean_us, s.max_us);
 }
 
 }  // namespace
@@ -68,8 +68,9 @@ int load_command(const Options& options) {
   std::string target = options.text("target", "server");
   LoadResult result = run_load(config, executor_factory(options));
   if (options.has("header"))
-    std::printf("target,connections,command,requests,errors,seconds,throughput_rps,"
-                "p50_us,p99_us,mean_us,max_us\n");
+    std::printf(
+        "target,connections,command,requests,errors,seconds,throughput_rps,"
+        "p50_us,p99_us,mean_us,max_us\n");
   print_row(target, config.connections, "all", result.all, result.seconds);
   for (int kind = 0; kind < kCommandKinds; ++kind) {
     if (result.by_command[kind].latency.count == 0 && result.by_command[kind].errors == 0) continue;

@@ -50,7 +50,8 @@ int memory_command(const Options& options) {
   }
   if (options.has("header")) std::printf("connections,process,count,errors,rss_kb,pss_kb\n");
   std::printf("%d,listener,1,%d,%ld,%ld\n", connections, errors, listener.rss_kb, listener.pss_kb);
-  std::printf("%d,child,%zu,%d,%ld,%ld\n", connections, rss.size(), errors, median(rss), median(pss));
+  std::printf("%d,child,%zu,%d,%ld,%ld\n", connections, rss.size(), errors, median(rss),
+              median(pss));
   if (errors != 0) std::cerr << "loadgen memory: " << errors << " wrong replies\n";
   return options.has("strict") && errors != 0 ? 2 : 0;
 }

@@ -10,7 +10,8 @@ namespace loadgen {
 int preload_command(const Options& options) {
   PreloadSpec spec;
   std::string layout = options.text("layout", "server");
-  if (layout != "server" && layout != "tool") throw std::invalid_argument("--layout must be server or tool");
+  if (layout != "server" && layout != "tool")
+    throw std::invalid_argument("--layout must be server or tool");
   spec.layout = layout == "server" ? Layout::SERVER : Layout::TOOL;
   spec.from = options.number("from", 0);
   spec.to = options.number("to", 0);

@@ -21,7 +21,8 @@ DbSettings settings_from_environment() {
   settings.user = setting("ONTOLOGIE_DB_USER", settings.user);
   settings.password = setting("ONTOLOGIE_DB_PASSWORD", "");
   settings.database = setting("ONTOLOGIE_DB_NAME", settings.database);
-  settings.port = static_cast<unsigned>(std::strtoul(setting("ONTOLOGIE_DB_PORT", "0").c_str(), nullptr, 10));
+  settings.port =
+      static_cast<unsigned>(std::strtoul(setting("ONTOLOGIE_DB_PORT", "0").c_str(), nullptr, 10));
   settings.socket = setting("ONTOLOGIE_DB_SOCKET", "");
   return settings;
 }

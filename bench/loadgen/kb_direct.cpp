@@ -11,7 +11,8 @@ namespace {
 // equal to value in every byte: its field 0 as a number, or 0.
 long lookup(MYSQL* db, const std::string& value, const char* column, const char* table,
             std::string* field_out = nullptr, unsigned field_index = 0) {
-  std::string statement = std::string("SELECT * FROM ") + table + " WHERE " + column + "=\"" + value + "\"";
+  std::string statement =
+      std::string("SELECT * FROM ") + table + " WHERE " + column + "=\"" + value + "\"";
   if (mysql_query(db, statement.c_str()) != 0) return 0;
   MYSQL_RES* result = mysql_store_result(db);
   if (result == nullptr) return 0;
@@ -48,11 +49,21 @@ bool KbDirect::run(const Request& request, std::string* reply, std::string* erro
   MYSQL db;
   if (!open_connection(&db, settings_, error)) return false;
   switch (request.command) {
-    case Command::INSTERM: insterm(&db, request, reply); break;
-    case Command::REMTERM: remterm(&db, request, reply); break;
-    case Command::INSREL: insrel(&db, request, reply); break;
-    case Command::REMREL: remrel(&db, request, reply); break;
-    case Command::GENERAL: general(&db, request, reply); break;
+    case Command::INSTERM:
+      insterm(&db, request, reply);
+      break;
+    case Command::REMTERM:
+      remterm(&db, request, reply);
+      break;
+    case Command::INSREL:
+      insrel(&db, request, reply);
+      break;
+    case Command::REMREL:
+      remrel(&db, request, reply);
+      break;
+    case Command::GENERAL:
+      general(&db, request, reply);
+      break;
   }
   mysql_close(&db);
   return true;
@@ -122,7 +133,8 @@ void KbDirect::general(MYSQL* db, const Request& request, std::string* reply) {
   std::string name;
   *reply = "ok: term has no generalisation\n";
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
-    if (row[0] != nullptr && lookup(db, row[0], "ID_Termu", "termy", &name, 1) != 0) *reply = name + "\n";
+    if (row[0] != nullptr && lookup(db, row[0], "ID_Termu", "termy", &name, 1) != 0)
+      *reply = name + "\n";
   }
   mysql_free_result(result);
 }

@@ -77,7 +77,8 @@ bool KbSocket::read_line(std::string* reply, std::string* error) {
     }
     ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
     if (n <= 0) {
-      *error = n == 0 ? "connection closed by the server" : std::string("recv: ") + std::strerror(errno);
+      *error =
+          n == 0 ? "connection closed by the server" : std::string("recv: ") + std::strerror(errno);
       return false;
     }
     pending_.append(chunk, static_cast<std::size_t>(n));

@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::size_t kErrorSamplesPerConnection = 3;
 
+std::string without_lf(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
 struct Window {
   Clock::time_point start;
   Clock::time_point measure_from;
@@ -46,7 +51,8 @@ struct Worker {
       note_error(request.command, failure);
       return false;
     }
-    if (reply != request.expected) note_error(request.command, request.line() + " -> " + reply);
+    if (reply != request.expected)
+      note_error(request.command, without_lf(request.line()) + " -> " + without_lf(reply));
     if (began >= window.measure_from && ended <= window.end)
       samples[static_cast<int>(request.command)].push_back(micros_between(began, ended));
     return true;

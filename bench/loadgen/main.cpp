@@ -30,11 +30,16 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     loadgen::Options options(argc, argv, 2);
-    if (what == "load") status = loadgen::load_command(options);
-    else if (what == "preload") status = loadgen::preload_command(options);
-    else if (what == "exec") status = loadgen::exec_command(options);
-    else if (what == "memory") status = loadgen::memory_command(options);
-    else std::cerr << "loadgen: unknown command " << what << "\n";
+    if (what == "load")
+      status = loadgen::load_command(options);
+    else if (what == "preload")
+      status = loadgen::preload_command(options);
+    else if (what == "exec")
+      status = loadgen::exec_command(options);
+    else if (what == "memory")
+      status = loadgen::memory_command(options);
+    else
+      std::cerr << "loadgen: unknown command " << what << "\n";
   } catch (const std::exception& failure) {
     std::cerr << "loadgen " << what << ": " << failure.what() << "\n";
     status = 1;

@@ -37,11 +37,16 @@ std::vector<Request> size_probe(const MixSpec& spec, int connection, long iterat
 
 const char* command_word(Command command) {
   switch (command) {
-    case Command::INSTERM: return "insterm";
-    case Command::REMTERM: return "remterm";
-    case Command::INSREL: return "insrel";
-    case Command::REMREL: return "remrel";
-    case Command::GENERAL: return "general";
+    case Command::INSTERM:
+      return "insterm";
+    case Command::REMTERM:
+      return "remterm";
+    case Command::INSREL:
+      return "insrel";
+    case Command::REMREL:
+      return "remrel";
+    case Command::GENERAL:
+      return "general";
   }
   return "?";
 }

@@ -40,7 +40,8 @@ long Options::number(const std::string& name, long fallback) const {
   if (found == values_.end()) return fallback;
   char* end = nullptr;
   long value = std::strtol(found->second.c_str(), &end, 10);
-  if (found->second.empty() || *end != '\0') throw std::invalid_argument("--" + name + " wants a number");
+  if (found->second.empty() || *end != '\0')
+    throw std::invalid_argument("--" + name + " wants a number");
   return value;
 }
 
@@ -49,7 +50,8 @@ double Options::real(const std::string& name, double fallback) const {
   if (found == values_.end()) return fallback;
   char* end = nullptr;
   double value = std::strtod(found->second.c_str(), &end);
-  if (found->second.empty() || *end != '\0') throw std::invalid_argument("--" + name + " wants a number");
+  if (found->second.empty() || *end != '\0')
+    throw std::invalid_argument("--" + name + " wants a number");
   return value;
 }
 

@@ -46,7 +46,8 @@ void add_terms(Loader& loader, const Names& names, long from, long to) {
   for (long first = from; first < to; first += kBatch) {
     long last = std::min(to, first + kBatch);
     std::string terms = std::string("INSERT INTO termy ") + names.term_columns + " VALUES ";
-    std::string relations = std::string("INSERT INTO relacje ") + names.relation_columns + " VALUES ";
+    std::string relations =
+        std::string("INSERT INTO relacje ") + names.relation_columns + " VALUES ";
     bool any_relation = false;
     for (long i = first; i < last; ++i) {
       if (i != first) terms += ",";

@@ -17,8 +17,8 @@ enum class Layout { SERVER, TOOL };
 
 struct PreloadSpec {
   Layout layout = Layout::SERVER;
-  long from = 0;  // first term index to add
-  long to = 0;    // one past the last
+  long from = 0;        // first term index to add
+  long to = 0;          // one past the last
   bool reset = false;   // empty both tables first
   bool extras = false;  // add "wide" and its generalisations
 };
