@@ -43,7 +43,12 @@ class DatabaseOutage : public testing::Test {
   testsupport::ProcessResult tool(const std::vector<std::string>& words) {
     std::vector<std::string> argv = {testsupport::bin_path("ontcomm")};
     argv.insert(argv.end(), words.begin(), words.end());
-    return testsupport::run_program(argv, "", db_->env(kToolDatabase));
+    testsupport::EnvOverrides env = db_->env(kToolDatabase);
+    // In a sanitizer build: the database library's own leak after a failed
+    // connect is known; anything else still fails the run.
+    env["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" +
+                          testsupport::source_path("tests/reliability/mysqlpp_failed_connect.lsan.supp");
+    return testsupport::run_program(argv, "", env);
   }
 
   static PrivateDatabase* db_;

@@ -50,13 +50,16 @@ TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
   const int descriptors_before = reliability::open_descriptors(server_->pid());
   ASSERT_GT(descriptors_before, 0);
 
+  // Each connection is opened once the one before has been accepted and
+  // answered: faster, the listen backlog of 5 would overflow into one-second
+  // SYN retransmissions. All of them then stay open together.
   std::vector<std::unique_ptr<LineConnection>> connections;
+  int unanswered = 0;
   for (int i = 0; i < kConnections; ++i) {
     connections.push_back(std::make_unique<LineConnection>(port()));
-    // A short pause now and then keeps the listen backlog of 5 from
-    // overflowing into one-second SYN retransmissions.
-    if (i % 4 == 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unanswered += connections.back()->request("hello") != "error: error evaluating command\n";
   }
+  EXPECT_EQ(unanswered, 0);
 
   // Every connection has a request in flight at the same time.
   for (int i = 0; i < kConnections; ++i) {

@@ -4,6 +4,7 @@
 // do, failures included; and the private database listens on the loopback
 // address and its own socket only.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,19 @@ std::string admin_password(const std::string& dir) {
   return "";
 }
 
+// A process's command line, or nothing once the process is gone; read with
+// plain calls, as a process may end in the middle of the read.
+std::string command_line(const char* pid) {
+  std::string path = std::string("/proc/") + pid + "/cmdline";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string line;
+  char chunk[4096];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) line.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  return line;
+}
+
 // Records every distinct process command line, over and over, until
 // stopped, so that even short-lived processes (the client of scripts/db)
 // are seen, and those of a run whose secrets are only known afterwards.
@@ -69,7 +83,7 @@ class CommandLineWatch {
     if (proc == nullptr) return;
     while (dirent* entry = readdir(proc)) {
       if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-      seen_.insert(read_file(std::string("/proc/") + entry->d_name + "/cmdline"));
+      seen_.insert(command_line(entry->d_name));
     }
     closedir(proc);
   }
@@ -81,7 +95,7 @@ class CommandLineWatch {
 };
 
 class Secrets : public testing::Test {
- protected:
+ public:
   void SetUp() override { REQUIRE_DATABASE(); }
 
   void expect_no_secret(const std::string& text, const std::string& where,
@@ -110,6 +124,14 @@ TEST_F(Secrets, NoPasswordInOutputLogsCommandLinesOrReadableFiles) {
   char pattern[] = "/tmp/ontdb-rel-secrets.XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
+  struct Cleanup {
+    Secrets* test;
+    std::string dir;
+    ~Cleanup() {
+      test->db_script("stop", dir);
+      std::filesystem::remove_all(dir);
+    }
+  } cleanup{this, dir};
   CommandLineWatch watch;
   ProcessResult started = db_script("start", dir);
   ASSERT_EQ(started.status, 0) << started.err;
@@ -177,9 +199,6 @@ TEST_F(Secrets, NoPasswordInOutputLogsCommandLinesOrReadableFiles) {
     expect_no_secret(read_file(entry.path()), entry.path().string(), secrets);
   }
   expect_no_secret(read_file(dir + "/mysqld.log"), "the database's log", secrets);
-
-  db_script("stop", dir);
-  std::filesystem::remove_all(dir);
 }
 
 // Listening sockets of a process: the inodes of its socket descriptors.

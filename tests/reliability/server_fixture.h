@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "database.h"
@@ -40,10 +39,18 @@ class ServerOnTestDatabase : public testing::Test {
   // Every stored term is one the request grammar admits and the server's
   // limit allows: 1 to 78 ASCII letters and digits.
   void expect_only_admitted_terms() {
-    static const std::regex admitted("[A-Za-z0-9]{1,78}");
     for (const auto& row : terms()) {
-      EXPECT_TRUE(std::regex_match(row[0], admitted)) << "stored: '" << row[0] << "'";
+      EXPECT_TRUE(admitted_term(row[0])) << "stored: '" << row[0] << "'";
     }
+  }
+
+  static bool admitted_term(const std::string& term) {
+    if (term.empty() || term.size() > 78) return false;
+    for (char c : term) {
+      bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter && !(c >= '0' && c <= '9')) return false;
+    }
+    return true;
   }
 
   std::unique_ptr<testsupport::TestDatabase> db_;
