@@ -54,6 +54,7 @@ set xlabel "terms in the table"
 set ylabel "microseconds"
 set logscale x 10
 set logscale y 10
+set offsets graph 0.05, graph 0.05, 0, 0
 set yrange [*:*]
 set key top left
 plot "$data/size.dat" using 1:2 with linespoints lw 2 title "server insterm", \

@@ -29,38 +29,43 @@ targets_header() {
 }
 
 # Each round runs the baseline and then the server at every level, so the
-# ratio is taken within a round, and the rounds' ratios are summed up by
-# their median: a slow drift of the machine then weighs on both sides alike.
+# ratio is taken within a round: a slow drift of the machine then weighs on
+# both sides alike. A row shows the round whose ratio is the median.
 load_rows() {
   [ -f "$dir/load.csv" ] || return 0
   awk -F, "$lib"'
     NR > 1 && $4 == "all" {
-      rps[$2 SUBSEP $3] = rps[$2 SUBSEP $3] " " $8; p99[$2 SUBSEP $3] = p99[$2 SUBSEP $3] " " $10
-      one_rps[$1 SUBSEP $2 SUBSEP $3] = $8; one_p99[$1 SUBSEP $2 SUBSEP $3] = $10
+      rps[$1 SUBSEP $2 SUBSEP $3] = $8; p99[$1 SUBSEP $2 SUBSEP $3] = $10
       errs[$2] += $6
       if (!($3 in seen)) { seen[$3] = 1; levels[++n] = $3 }
       if (!($1 in seen_round)) { seen_round[$1] = 1; rounds[++nr] = $1 }
     }
-    function paired(values, c,   k, list, x) {
-      list = ""
+    # The round of the median server/baseline ratio at level c, or "".
+    function median_round(values, c,   k, m, x, r, order, ratios, i, j, t) {
+      m = 0
       for (k = 1; k <= nr; k++) {
         x = ratio(values[rounds[k] SUBSEP "server" SUBSEP c], values[rounds[k] SUBSEP "baseline" SUBSEP c])
-        if (x != "") list = list " " x
+        if (x == "") continue
+        m++; ratios[m] = x + 0; order[m] = rounds[k]
       }
-      x = median(list)
-      return x == "" ? "" : sprintf("%.2f", x)
+      for (i = 2; i <= m; i++) for (j = i; j > 1 && ratios[j - 1] > ratios[j]; j--) {
+        t = ratios[j]; ratios[j] = ratios[j - 1]; ratios[j - 1] = t
+        t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
+      }
+      return m == 0 ? "" : order[int((m + 1) / 2)]
+    }
+    function level_row(values, c, what, target, limit, at_least, digits,   r, s, b, x) {
+      r = median_round(values, c)
+      s = r == "" ? "" : values[r SUBSEP "server" SUBSEP c]
+      b = r == "" ? "" : values[r SUBSEP "baseline" SUBSEP c]
+      x = ratio(s, b)
+      row(what, num(s, digits), num(b, digits), x, target, verdict(x, limit, at_least))
     }
     END {
-      for (i = 1; i <= n; i++) {
-        c = levels[i]; s = median(rps["server" SUBSEP c]); b = median(rps["baseline" SUBSEP c])
-        r = paired(one_rps, c)
-        row("Server throughput, " c " connections (requests/s)", num(s, 0), num(b, 0), r, "≥ 0.90", verdict(r, 0.9, 1))
-      }
-      for (i = 1; i <= n; i++) {
-        c = levels[i]; s = median(p99["server" SUBSEP c]); b = median(p99["baseline" SUBSEP c])
-        r = paired(one_p99, c)
-        row("Server p99 latency, " c " connections (µs)", num(s, 0), num(b, 0), r, "≤ 1.20", verdict(r, 1.2, 0))
-      }
+      for (i = 1; i <= n; i++)
+        level_row(rps, levels[i], "Server throughput, " levels[i] " connections (requests/s)", "≥ 0.90", 0.9, 1, 0)
+      for (i = 1; i <= n; i++)
+        level_row(p99, levels[i], "Server p99 latency, " levels[i] " connections (µs)", "≤ 1.20", 1.2, 0, 0)
       if (errs["server"] + errs["baseline"] > 0)
         row("Wrong replies (server / baseline)", errs["server"] + 0, errs["baseline"] + 0, "", "0", "**missed**")
     }' "$dir/load.csv"
@@ -163,7 +168,7 @@ memory_table() {
 load=""
 [ -f "$dir/loadavg" ] && load=", load average $(cat "$dir/loadavg") at the start"
 echo "Run of $(date -u +%Y-%m-%d) on $(nproc) cores ($(uname -m))$load."
-echo "Ratio = measured / compared with; the load ratios are medians of per-round ratios."
+echo "Ratio = measured / compared with. Load rows: the round (of $(awk -F, 'NR > 1 { print $1 }' "$dir/load.csv" 2>/dev/null | sort -u | wc -l)) whose server/baseline ratio is the median."
 echo
 targets_header
 load_rows
