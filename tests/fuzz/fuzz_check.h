@@ -13,13 +13,13 @@
 
 // An invariant that fails is a finding like a crash: abort, so that libFuzzer
 // keeps the input and the replay test fails on it.
-#define FUZZ_CHECK(condition, what)                                              \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
-      std::fprintf(stderr, "invariant broken at %s:%d: %s\n  (%s)\n", __FILE__, \
-                   __LINE__, what, #condition);                                  \
-      std::abort();                                                              \
-    }                                                                            \
+#define FUZZ_CHECK(condition, what)                                                             \
+  do {                                                                                          \
+    if (!(condition)) {                                                                         \
+      std::fprintf(stderr, "invariant broken at %s:%d: %s\n  (%s)\n", __FILE__, __LINE__, what, \
+                   #condition);                                                                 \
+      std::abort();                                                                             \
+    }                                                                                           \
   } while (0)
 
 namespace fuzz {

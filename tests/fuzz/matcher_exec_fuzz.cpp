@@ -35,8 +35,8 @@ std::vector<Span> spans_of(const Regex& regex) {
   return spans;
 }
 
-void check_records(const Regex& regex, std::uint32_t count, const std::string& subject,
-                   int flags, std::uint32_t capture_count) {
+void check_records(const Regex& regex, std::uint32_t count, const std::string& subject, int flags,
+                   std::uint32_t capture_count) {
   if (flags & Regex::COUNT_ONLY) {
     FUZZ_CHECK(regex.matches.empty(), "COUNT_ONLY records no match");
   } else {
@@ -65,53 +65,97 @@ void check_records(const Regex& regex, std::uint32_t count, const std::string& s
   }
 }
 
-// PCRE2's own answer for the first search, compiled and run as the matcher
-// documents it; `known` is false when the search itself failed (a limit).
-struct Oracle {
-  bool compiles = false;
-  std::uint32_t capture_count = 0;
-  bool known = false;  // the first search gave a clear answer
-  bool found = false;
-  Span first{0, 0};
-};
+// PCRE2 itself, compiled as the matcher documents it, asked search by
+// search. It checks a recorded run: the first match, and every match that
+// follows a non-empty one, must be exactly what PCRE2 finds from the end of
+// the match before, atoms included; after an empty match the run may step
+// on as it likes, but only forwards. And the run must stop only where PCRE2
+// finds nothing more that could be recorded.
+class Oracle {
+ public:
+  Oracle(const std::string& pattern, int flags) {
+    std::uint32_t options = 0;
+    if (flags & Regex::IGNORE_CASE) options |= PCRE2_CASELESS;
+    if (flags & Regex::MULTILINE) options |= PCRE2_MULTILINE;
+    int error_code = 0;
+    PCRE2_SIZE error_offset = 0;
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED,
+                          options, &error_code, &error_offset, nullptr);
+    if (code_ == nullptr) return;
+    pcre2_pattern_info(code_, PCRE2_INFO_CAPTURECOUNT, &capture_count_);
+    data_ = pcre2_match_data_create_from_pattern(code_, nullptr);
+    if (flags & Regex::NOT_LINE_START) match_options_ |= PCRE2_NOTBOL;
+    if (flags & Regex::NOT_LINE_END) match_options_ |= PCRE2_NOTEOL;
+  }
+  ~Oracle() {
+    pcre2_match_data_free(data_);
+    pcre2_code_free(code_);
+  }
+  Oracle(const Oracle&) = delete;
+  Oracle& operator=(const Oracle&) = delete;
 
-Oracle ask_pcre2(const std::string& pattern, const std::string& subject, int flags) {
-  Oracle oracle;
-  std::uint32_t options = 0;
-  if (flags & Regex::IGNORE_CASE) options |= PCRE2_CASELESS;
-  if (flags & Regex::MULTILINE) options |= PCRE2_MULTILINE;
-  int error_code = 0;
-  PCRE2_SIZE error_offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()),
-                                   PCRE2_ZERO_TERMINATED, options, &error_code, &error_offset,
-                                   nullptr);
-  if (code == nullptr) return oracle;
-  oracle.compiles = true;
-  pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &oracle.capture_count);
+  bool compiles() const { return code_ != nullptr; }
+  std::uint32_t capture_count() const { return capture_count_; }
 
-  std::uint32_t match_options = 0;
-  if (flags & Regex::NOT_LINE_START) match_options |= PCRE2_NOTBOL;
-  if (flags & Regex::NOT_LINE_END) match_options |= PCRE2_NOTEOL;
-  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-  int result = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                           0, match_options, data, nullptr);
-  const PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(data);
-  if (result == PCRE2_ERROR_NOMATCH) {
-    oracle.known = true;
-  } else if (result > 0) {
-    oracle.known = true;
-    // A group above the tenth, or an end before the start (\K in a
-    // lookahead), cannot be recorded and counts as no match.
-    oracle.found = result <= static_cast<int>(kMostAtoms) + 1 && pairs[1] >= pairs[0];
-    if (oracle.found) {
-      oracle.first = {static_cast<std::uint32_t>(pairs[0]),
-                      static_cast<std::uint32_t>(pairs[1] - pairs[0])};
+  // Checks a run that recorded its matches with their atoms.
+  void check_run(const Regex& regex, const std::string& subject, bool match_all) {
+    std::size_t offset = 0;
+    bool after_empty = false;
+    for (const matcher::RegexMatch& match : regex.matches) {
+      if (after_empty) {
+        FUZZ_CHECK(match.start() >= offset, "a run only moves forwards");
+      } else {
+        if (!search(subject, offset)) return;  // a limit: PCRE2 cannot say
+        FUZZ_CHECK(recordable_, "a match is recorded only where PCRE2 finds one");
+        check_same(match);
+      }
+      offset = std::size_t{match.start()} + match.length();
+      after_empty = match.length() == 0;
+      if (!match_all) return;
+    }
+    if (after_empty && !regex.matches.empty()) return;
+    if (search(subject, offset)) {
+      FUZZ_CHECK(!recordable_, "a run stops only where PCRE2 finds nothing to record");
     }
   }
-  pcre2_match_data_free(data);
-  pcre2_code_free(code);
-  return oracle;
-}
+
+ private:
+  // One search from offset; false when PCRE2 itself failed (a limit).
+  bool search(const std::string& subject, std::size_t offset) {
+    result_ = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
+                          offset, match_options_, data_, nullptr);
+    const PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(data_);
+    // A group above the tenth, or an end before the start (\K in a
+    // lookahead), cannot be recorded and counts as no match.
+    recordable_ =
+        result_ > 0 && result_ <= static_cast<int>(kMostAtoms) + 1 && pairs[1] >= pairs[0];
+    return result_ > 0 || result_ == PCRE2_ERROR_NOMATCH;
+  }
+
+  void check_same(const matcher::RegexMatch& match) {
+    const PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(data_);
+    FUZZ_CHECK(match.start() == pairs[0] && match.start() + match.length() == pairs[1],
+               "a match lies where PCRE2 finds it");
+    FUZZ_CHECK(match.atoms.size() == static_cast<std::size_t>(result_ - 1),
+               "one atom per group up to the highest that took part");
+    for (std::size_t i = 0; i < match.atoms.size(); ++i) {
+      PCRE2_SIZE start = pairs[2 * (i + 1)];
+      PCRE2_SIZE end = pairs[2 * (i + 1) + 1];
+      Span expected = start == PCRE2_UNSET ? Span{0, 0}
+                                           : Span{static_cast<std::uint32_t>(start),
+                                                  static_cast<std::uint32_t>(end - start)};
+      FUZZ_CHECK((Span{match.atoms[i].start(), match.atoms[i].length()} == expected),
+                 "an atom is its group as PCRE2 reports it");
+    }
+  }
+
+  pcre2_code* code_ = nullptr;
+  pcre2_match_data* data_ = nullptr;
+  std::uint32_t capture_count_ = 0;
+  std::uint32_t match_options_ = 0;
+  int result_ = 0;
+  bool recordable_ = false;
+};
 
 }  // namespace
 
@@ -122,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int flags = fields.flags;
   const int base = flags & ~kRecordingFlags;
 
-  Oracle oracle = ask_pcre2(pattern, subject, flags);
+  Oracle oracle(pattern, flags);
 
   Regex full;
   std::uint32_t count = 0;
@@ -130,19 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     count = full.exec(subject, pattern, base);
   } catch (const Regex::CompileException& failure) {
     // JIT compilation may refuse a pattern that the interpreter takes.
-    FUZZ_CHECK(!oracle.compiles || (flags & Regex::STUDY_PATTERN),
+    FUZZ_CHECK(!oracle.compiles() || (flags & Regex::STUDY_PATTERN),
                "only a pattern PCRE2 refuses raises CompileException");
     FUZZ_CHECK(!failure.message().empty(), "a compile failure carries PCRE2's text");
     return 0;
   }
-  FUZZ_CHECK(oracle.compiles, "a pattern PCRE2 refuses raises CompileException");
-  check_records(full, count, subject, base, oracle.capture_count);
+  FUZZ_CHECK(oracle.compiles(), "a pattern PCRE2 refuses raises CompileException");
+  check_records(full, count, subject, base, oracle.capture_count());
 
   // The interpreter and the JIT may hit different resource limits, so the
   // oracle is asked only about runs without the study step.
-  if (oracle.known && !(flags & Regex::STUDY_PATTERN)) {
-    FUZZ_CHECK(oracle.found == (count > 0), "found exactly when PCRE2 finds a match");
-    if (oracle.found) FUZZ_CHECK(spans_of(full).front() == oracle.first, "first match as PCRE2's");
+  if (!(flags & Regex::STUDY_PATTERN)) {
+    oracle.check_run(full, subject, (flags & Regex::MATCH_ALL) != 0);
   }
 
   // The same compiled pattern, searched again, finds the same.
@@ -153,14 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Regex counted;
   std::uint32_t counted_count = counted.exec(subject, pattern, base | Regex::COUNT_ONLY);
   FUZZ_CHECK(counted_count == count, "COUNT_ONLY counts what a full run records");
-  check_records(counted, counted_count, subject, base | Regex::COUNT_ONLY, oracle.capture_count);
+  check_records(counted, counted_count, subject, base | Regex::COUNT_ONLY, oracle.capture_count());
 
   Regex whole;
   std::uint32_t whole_count = whole.exec(subject, pattern, base | Regex::WHOLE_MATCH_ONLY);
   FUZZ_CHECK(whole_count == count, "WHOLE_MATCH_ONLY counts the same");
   FUZZ_CHECK(spans_of(whole) == spans, "WHOLE_MATCH_ONLY finds the same matches");
   check_records(whole, whole_count, subject, base | Regex::WHOLE_MATCH_ONLY,
-                oracle.capture_count);
+                oracle.capture_count());
 
   if ((flags & kRecordingFlags) == kRecordingFlags) {
     Regex both;

@@ -17,7 +17,9 @@
 namespace {
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 struct Parsed {
   int code = CMD_NONE;
@@ -70,9 +72,7 @@ Parsed model(const std::string& request) {
   return parsed;
 }
 
-bool listed_code(int code) {
-  return code == CMD_NONE || (code >= CMD_INSTERM && code <= CMD_QUIT);
-}
+bool listed_code(int code) { return code == CMD_NONE || (code >= CMD_INSTERM && code <= CMD_QUIT); }
 
 }  // namespace
 

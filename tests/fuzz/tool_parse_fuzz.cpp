@@ -38,9 +38,9 @@ CommandName keyword_kind(const std::string& word) {
   static const struct {
     const char* word;
     CommandName kind;
-  } keywords[] = {{"insrel", CMD_INSREL},   {"remrel", CMD_REMREL},   {"quit", CMD_QUIT},
-                  {"newont", CMD_NEWONT},   {"insterm", CMD_INSTERM}, {"remterm", CMD_REMTERM},
-                  {"gen", CMD_GEN},         {"genall", CMD_GENALL}};
+  } keywords[] = {{"insrel", CMD_INSREL}, {"remrel", CMD_REMREL},   {"quit", CMD_QUIT},
+                  {"newont", CMD_NEWONT}, {"insterm", CMD_INSTERM}, {"remterm", CMD_REMTERM},
+                  {"gen", CMD_GEN},       {"genall", CMD_GENALL}};
   for (const auto& keyword : keywords) {
     if (word == keyword.word) return keyword.kind;
   }

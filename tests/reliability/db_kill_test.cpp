@@ -26,20 +26,20 @@ constexpr int kRoundsPerClient = 40;  // three requests each
 constexpr auto kClientTimeLimit = std::chrono::seconds(60);
 
 // What each request may get, with the database up, dying or gone.
-const std::set<std::string> kInsertReplies = {
-    "ok: term added\n", "error: term is already in kb\n", "error: unable to add this record\n",
-    "error: unable to connect to db\n"};
+const std::set<std::string> kInsertReplies = {"ok: term added\n", "error: term is already in kb\n",
+                                              "error: unable to add this record\n",
+                                              "error: unable to connect to db\n"};
 const std::set<std::string> kGeneralReplies = {
     "ok: term has no generalisation\n", "error: term is not in kb\n", "error: query failed\n",
     "error: query\n", "error: no connection to db\n"};
-const std::set<std::string> kRemoveReplies = {
-    "ok: term deleted\n", "error: term is not in kb\n", "error: unable to delete this record\n",
-    "error: no connection to db \n"};
+const std::set<std::string> kRemoveReplies = {"ok: term deleted\n", "error: term is not in kb\n",
+                                              "error: unable to delete this record\n",
+                                              "error: no connection to db \n"};
 
 struct ClientOutcome {
   int replies = 0;
-  bool closed = false;         // the server closed the connection
-  std::string problem;         // a missing, partial, extra or wrong reply
+  bool closed = false;  // the server closed the connection
+  std::string problem;  // a missing, partial, extra or wrong reply
 };
 
 // One request: true when a reply came; a reply that is not one of the

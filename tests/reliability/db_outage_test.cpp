@@ -46,8 +46,9 @@ class DatabaseOutage : public testing::Test {
     testsupport::EnvOverrides env = db_->env(kToolDatabase);
     // In a sanitizer build: the database library's own leak after a failed
     // connect is known; anything else still fails the run.
-    env["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" +
-                          testsupport::source_path("tests/reliability/mysqlpp_failed_connect.lsan.supp");
+    env["LSAN_OPTIONS"] =
+        "print_suppressions=0:suppressions=" +
+        testsupport::source_path("tests/reliability/mysqlpp_failed_connect.lsan.supp");
     return testsupport::run_program(argv, "", env);
   }
 
@@ -110,10 +111,16 @@ TEST_F(DatabaseOutage, ToolReportsTheDatabaseErrorForEveryCommandAndRecovers) {
   ASSERT_EQ(tool({"insterm", "animal"}).out, "#0 ok\n");
 
   db_->stop();
-  const std::vector<std::vector<std::string>> commands = {
-      {"newont"},         {"insterm", "cat"}, {"remterm", "animal"}, {"insrel", "animal", "cat"},
-      {"remrel", "a", "b"}, {"gen", "animal"},  {"genall"},              {"quit"},
-      {"hello"},          {""}};
+  const std::vector<std::vector<std::string>> commands = {{"newont"},
+                                                          {"insterm", "cat"},
+                                                          {"remterm", "animal"},
+                                                          {"insrel", "animal", "cat"},
+                                                          {"remrel", "a", "b"},
+                                                          {"gen", "animal"},
+                                                          {"genall"},
+                                                          {"quit"},
+                                                          {"hello"},
+                                                          {""}};
   for (const auto& command : commands) {
     testsupport::ProcessResult result = tool(command);
     EXPECT_EQ(result.out, "#2 : mysql db error\n") << command[0];

@@ -46,7 +46,8 @@ class Load : public reliability::ServerOnTestDatabase {
 };
 
 TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
-  ASSERT_TRUE(children_gone(5000)) << "the readiness probe's child did not end";
+  ASSERT_TRUE(children_gone(5000)) << "the readiness probe's child was left behind, "
+                                   << server_->zombie_children().size() << " zombies";
   const int descriptors_before = reliability::open_descriptors(server_->pid());
   ASSERT_GT(descriptors_before, 0);
 
@@ -82,14 +83,15 @@ TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
   }
   EXPECT_EQ(wrong, 0);
 
-  // Half leave with quit, half just close.
+  // Half leave with quit, half just close. After one connection that quit
+  // did not close, the others are not waited for again.
+  int left_open = 0;
+  for (int i = 0; i < kConnections; i += 2) connections[i]->send("quit\n");
   for (int i = 0; i < kConnections; ++i) {
-    if (i % 2 == 0) {
-      connections[i]->send("quit\n");
-      EXPECT_TRUE(connections[i]->closed_by_peer()) << "quit did not close connection " << i;
-    }
+    if (i % 2 == 0) left_open += !connections[i]->closed_by_peer(left_open == 0 ? 5000 : 10);
     connections[i].reset();
   }
+  EXPECT_EQ(left_open, 0) << "connections that quit did not close";
   EXPECT_TRUE(children_gone(30000)) << server_->children().size() << " children left";
   EXPECT_EQ(server_->zombie_children().size(), 0u);
   EXPECT_EQ(reliability::open_descriptors(server_->pid()), descriptors_before);

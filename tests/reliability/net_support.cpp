@@ -49,7 +49,8 @@ std::string send_and_collect(int port, const std::string& bytes, int timeout_ms)
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) break;
     pollfd wait_for{fd, POLLIN, 0};
     if (poll(&wait_for, 1, static_cast<int>(left)) <= 0) continue;
@@ -97,9 +98,8 @@ rlim_t raise_descriptor_limit(rlim_t wanted) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
   if (limit.rlim_cur < wanted) {
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted
-                         ? wanted
-                         : limit.rlim_max;
+    limit.rlim_cur =
+        limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted ? wanted : limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
     getrlimit(RLIMIT_NOFILE, &limit);
   }
@@ -107,8 +107,9 @@ rlim_t raise_descriptor_limit(rlim_t wanted) {
 }
 
 std::string crash_reports(const std::string& log) {
-  static const char* const kMarks[] = {"Sanitizer", "runtime error:", "str_echo: readline error",
-                                       "Segmentation fault", "Aborted", "terminate called"};
+  static const char* const kMarks[] = {
+      "Sanitizer",          "runtime error:", "str_echo: readline error",
+      "Segmentation fault", "Aborted",        "terminate called"};
   std::istringstream lines(log);
   std::string reports;
   for (std::string line; std::getline(lines, line);) {

@@ -96,17 +96,15 @@ void PrivateDatabase::kill_server() {
 }
 
 testsupport::EnvOverrides PrivateDatabase::env(const std::string& database) const {
-  return {{"ONTOLOGIE_DB_HOST", "127.0.0.1"},
-          {"ONTOLOGIE_DB_PORT", std::to_string(port_)},
-          {"ONTOLOGIE_DB_SOCKET", socket_},
-          {"ONTOLOGIE_DB_USER", user_},
-          {"ONTOLOGIE_DB_PASSWORD", password_},
-          {"ONTOLOGIE_DB_NAME", database}};
+  return {{"ONTOLOGIE_DB_HOST", "127.0.0.1"},   {"ONTOLOGIE_DB_PORT", std::to_string(port_)},
+          {"ONTOLOGIE_DB_SOCKET", socket_},     {"ONTOLOGIE_DB_USER", user_},
+          {"ONTOLOGIE_DB_PASSWORD", password_}, {"ONTOLOGIE_DB_NAME", database}};
 }
 
 void PrivateDatabase::admin_sql(const std::string& statements) const {
   testsupport::ProcessResult result = testsupport::run_program(
-      {"/usr/bin/mariadb", "--defaults-file=" + dir_ + "/admin.cnf", "--batch"}, statements, {}, 60000);
+      {"/usr/bin/mariadb", "--defaults-file=" + dir_ + "/admin.cnf", "--batch"}, statements, {},
+      60000);
   if (result.status != 0) throw std::runtime_error("admin statements failed: " + result.err);
 }
 
@@ -114,8 +112,8 @@ testsupport::Rows PrivateDatabase::query(const std::string& sql,
                                          const std::string& database) const {
   MYSQL handle;
   mysql_init(&handle);
-  if (mysql_real_connect(&handle, "127.0.0.1", user_.c_str(), password_.c_str(),
-                         database.c_str(), static_cast<unsigned>(port_), nullptr, 0) == nullptr ||
+  if (mysql_real_connect(&handle, "127.0.0.1", user_.c_str(), password_.c_str(), database.c_str(),
+                         static_cast<unsigned>(port_), nullptr, 0) == nullptr ||
       mysql_query(&handle, sql.c_str()) != 0) {
     std::string message = mysql_error(&handle);
     mysql_close(&handle);

@@ -51,7 +51,8 @@ std::string command_line(const char* pid) {
   if (fd < 0) return "";
   std::string line;
   char chunk[4096];
-  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) line.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;)
+    line.append(chunk, static_cast<std::size_t>(n));
   close(fd);
   return line;
 }
@@ -170,10 +171,10 @@ TEST_F(Secrets, NoPasswordInOutputLogsCommandLinesOrReadableFiles) {
     testsupport::ServerOptions options;
     options.env = settings;
     testsupport::ServerProcess server(options);
-    ProcessResult client = testsupport::run_program(
-        {testsupport::bin_path("client"), "127.0.0.1"},
-        "insterm dog\ngeneral dog\ninsrel dog cat\nremterm dog\nbad\n",
-        {{"ONTOLOGIE_KB_PORT", std::to_string(server.port())}});
+    ProcessResult client =
+        testsupport::run_program({testsupport::bin_path("client"), "127.0.0.1"},
+                                 "insterm dog\ngeneral dog\ninsrel dog cat\nremterm dog\nbad\n",
+                                 {{"ONTOLOGIE_KB_PORT", std::to_string(server.port())}});
     expect_no_secret(client, "client", secrets);
     expect_no_secret(server.settled_log(), "the server's log", secrets);
   }
@@ -190,9 +191,9 @@ TEST_F(Secrets, NoPasswordInOutputLogsCommandLinesOrReadableFiles) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     auto permissions = entry.status().permissions();
-    bool others_read = (permissions & (std::filesystem::perms::group_read |
-                                       std::filesystem::perms::others_read)) !=
-                       std::filesystem::perms::none;
+    bool others_read =
+        (permissions & (std::filesystem::perms::group_read |
+                        std::filesystem::perms::others_read)) != std::filesystem::perms::none;
     if (!others_read) continue;
     // Data files are large and binary; the secrets would be stored hashed.
     if (entry.file_size() > 4 * 1024 * 1024) continue;
@@ -257,8 +258,7 @@ TEST(Exposure, ThePrivateDatabaseListensOnLoopbackAndItsSocketOnly) {
   EXPECT_EQ(listening("/proc/net/tcp", inodes),
             std::vector<std::string>{std::string("0100007F:") + expected_port})
       << "listening on IPv4 other than 127.0.0.1:" << db.port();
-  EXPECT_EQ(listening("/proc/net/tcp6", inodes), std::vector<std::string>{})
-      << "listening on IPv6";
+  EXPECT_EQ(listening("/proc/net/tcp6", inodes), std::vector<std::string>{}) << "listening on IPv6";
 
   std::string socket = db.env().at("ONTOLOGIE_DB_SOCKET");
   EXPECT_EQ(unix_paths(inodes), std::vector<std::string>{socket});

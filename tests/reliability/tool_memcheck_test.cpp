@@ -35,8 +35,11 @@ class ToolUnderMemcheck : public testing::Test {
   void expect_clean(const std::vector<std::string>& words, const std::string& reply,
                     const testsupport::EnvOverrides& extra = {},
                     const std::string& suppressions = "") {
-    std::vector<std::string> argv = {kValgrind, "--quiet", "--error-exitcode=99",
-                                     "--leak-check=full", "--show-leak-kinds=definite",
+    std::vector<std::string> argv = {kValgrind,
+                                     "--quiet",
+                                     "--error-exitcode=99",
+                                     "--leak-check=full",
+                                     "--show-leak-kinds=definite",
                                      "--errors-for-leak-kinds=definite"};
     if (!suppressions.empty()) argv.push_back("--suppressions=" + suppressions);
     argv.push_back(testsupport::bin_path("ontcomm"));
@@ -89,9 +92,14 @@ TEST_F(ToolUnderMemcheck, GeneralisationListing) {
   expect_clean({"insrel", "pet", "cat"}, "#0 ok\n");
   // The listing's exact layout belongs to the tool's own tests; here only
   // that it runs clean and names both generalisations.
-  std::vector<std::string> argv = {kValgrind, "--quiet", "--error-exitcode=99",
-                                   "--leak-check=full", "--errors-for-leak-kinds=definite",
-                                   testsupport::bin_path("ontcomm"), "gen", "cat"};
+  std::vector<std::string> argv = {kValgrind,
+                                   "--quiet",
+                                   "--error-exitcode=99",
+                                   "--leak-check=full",
+                                   "--errors-for-leak-kinds=definite",
+                                   testsupport::bin_path("ontcomm"),
+                                   "gen",
+                                   "cat"};
   testsupport::ProcessResult result = testsupport::run_program(argv, "", db_->env(), 120000);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
