@@ -35,19 +35,32 @@ int answer(char* reply, const char* text, int result) {
   return result;
 }
 
-bool terms_fit(char* const* tokens, int count, char* reply) {
-  for (int i = 1; i <= count; ++i) {
+int run_command(char* const* tokens, int term_count, char* reply,
+                const char* connect_failure_reply, CommandBody body) {
+  for (int i = 1; i <= term_count; ++i) {
     if (std::strlen(tokens[i]) > TERM_MAX) {
       std::snprintf(reply, REPLY_SIZE, "error: term is longer than %d characters\n", TERM_MAX);
-      return false;
+      return -1;
     }
   }
-  return true;
+  MYSQL db;
+  if (connect_db(&db) != 0) {
+    warning("Unable to connect to db");
+    return answer(reply, connect_failure_reply, -1);
+  }
+  int result = body(tokens, &db, reply);
+  mysql_close(&db);
+  return result;
 }
 
-int connect_failed(char* reply, const char* reply_text) {
-  warning("Unable to connect to db");
-  return answer(reply, reply_text, -1);
+int report_change(int changed, char* reply, const char* failure_warning,
+                  const char* failure_reply, const char* success_reply) {
+  if (changed == 0) {
+    warning(failure_warning);
+    return answer(reply, failure_reply, -1);
+  }
+  log_number(changed);
+  return answer(reply, success_reply, 0);
 }
 
 int term_id(const char* term, MYSQL* handle) { return exists(term, kTermColumn, kTerms, handle); }

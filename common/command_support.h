@@ -13,12 +13,20 @@ extern const char kIdColumn[];    // "ID_Termu"
 // Writes text into reply (REPLY_SIZE bytes) and returns result.
 int answer(char* reply, const char* text, int result);
 
-// True when tokens 1 .. count are all at most TERM_MAX long; otherwise
-// writes the too-long reply.
-bool terms_fit(char* const* tokens, int count, char* reply);
+// The body of a command: runs on an open connection and answers into reply.
+using CommandBody = int (*)(char* const* tokens, MYSQL* db, char* reply);
 
-// Gives the warning "Unable to connect to db" and answers with reply_text, -1.
-int connect_failed(char* reply, const char* reply_text);
+// The frame of every command: refuses terms 1 .. term_count longer than
+// TERM_MAX, connects (on failure: the warning "Unable to connect to db",
+// connect_failure_reply, -1), runs body and closes the connection.
+int run_command(char* const* tokens, int term_count, char* reply,
+                const char* connect_failure_reply, CommandBody body);
+
+// The end of a data-changing step: with no changed row, gives the warning
+// and answers failure_reply, -1; otherwise logs the count and answers
+// success_reply, 0.
+int report_change(int changed, char* reply, const char* failure_warning,
+                  const char* failure_reply, const char* success_reply);
 
 // The identifier of a stored term, or 0 (not stored, or the lookup failed).
 int term_id(const char* term, MYSQL* handle);

@@ -25,8 +25,8 @@ void name_last_generalisation(MYSQL_RES* rows, MYSQL* db, char* reply) {
   }
 }
 
-int generalise(const char* term, MYSQL* db, char* reply) {
-  int id = term_id(term, db);
+int generalise(char* const* tokens, MYSQL* db, char* reply) {
+  int id = term_id(tokens[1], db);
   if (id == 0) {
     warning("Tried to generalize not existing term");
     return answer(reply, "error: term is not in kb\n", -1);
@@ -53,10 +53,5 @@ int generalise(const char* term, MYSQL* db, char* reply) {
 }  // namespace
 
 int general(char* const* tokens, char* reply) {
-  if (!terms_fit(tokens, 1, reply)) return -1;
-  MYSQL db;
-  if (connect_db(&db) != 0) return connect_failed(reply, "error: no connection to db\n");
-  int result = generalise(tokens[1], &db, reply);
-  mysql_close(&db);
-  return result;
+  return run_command(tokens, 1, reply, "error: no connection to db\n", generalise);
 }

@@ -3,8 +3,6 @@
 
 #include "command_support.h"
 #include "commands.h"
-#include "database.h"
-#include "messages.h"
 
 namespace {
 
@@ -22,12 +20,8 @@ int add_relation(char* const* tokens, MYSQL* db, char* reply) {
   if (!both_ids(tokens, db, &id1, &id2)) return answer(reply, "error: could not add relation\n", -1);
   int changed =
       run_change(db, "INSERT INTO ", kRelations, " (ID_Termu1, ID_Termu2) VALUES(%d, %d)", id1, id2);
-  if (changed == 0) {
-    warning("Unable to add to kb");
-    return answer(reply, "error: unable to add a new record\n", -1);
-  }
-  log_number(changed);
-  return answer(reply, "ok: relation added\n", 0);
+  return report_change(changed, reply, "Unable to add to kb", "error: unable to add a new record\n",
+                       "ok: relation added\n");
 }
 
 int remove_relation(char* const* tokens, MYSQL* db, char* reply) {
@@ -37,30 +31,16 @@ int remove_relation(char* const* tokens, MYSQL* db, char* reply) {
   }
   int changed =
       run_change(db, "DELETE FROM ", kRelations, " WHERE ID_Termu1=%d AND ID_Termu2=%d", id1, id2);
-  if (changed == 0) {
-    warning("Unable to delete from kb");
-    return answer(reply, "error: unable to delete this record\n", -1);
-  }
-  log_number(changed);
-  return answer(reply, "ok: relation deleted\n", 0);
+  return report_change(changed, reply, "Unable to delete from kb",
+                       "error: unable to delete this record\n", "ok: relation deleted\n");
 }
 
 }  // namespace
 
 int insrel(char* const* tokens, char* reply) {
-  if (!terms_fit(tokens, 2, reply)) return -1;
-  MYSQL db;
-  if (connect_db(&db) != 0) return connect_failed(reply, "error: unable to connect to db\n");
-  int result = add_relation(tokens, &db, reply);
-  mysql_close(&db);
-  return result;
+  return run_command(tokens, 2, reply, "error: unable to connect to db\n", add_relation);
 }
 
 int remrel(char* const* tokens, char* reply) {
-  if (!terms_fit(tokens, 2, reply)) return -1;
-  MYSQL db;
-  if (connect_db(&db) != 0) return connect_failed(reply, "error: could not connect to db\n");
-  int result = remove_relation(tokens, &db, reply);
-  mysql_close(&db);
-  return result;
+  return run_command(tokens, 2, reply, "error: could not connect to db\n", remove_relation);
 }
