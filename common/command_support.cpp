@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "database.h"
-#include "sizes.h"
 #include "messages.h"
+#include "sizes.h"
 
 const char kTerms[] = "termy";
 const char kRelations[] = "relacje";
@@ -20,8 +20,7 @@ bool build(char* statement, const char* head, const char* table, const char* for
   char clause[CLAUSE_SIZE];
   int clause_length = std::vsnprintf(clause, sizeof clause, format, arguments);
   int length = std::snprintf(statement, STATEMENT_SIZE, "%s%s%s", head, table, clause);
-  if (clause_length < 0 || clause_length >= CLAUSE_SIZE || length < 0 ||
-      length >= STATEMENT_SIZE) {
+  if (clause_length < 0 || clause_length >= CLAUSE_SIZE || length < 0 || length >= STATEMENT_SIZE) {
     warning("Statement too long");
     return false;
   }
@@ -35,8 +34,8 @@ int answer(char* reply, const char* text, int result) {
   return result;
 }
 
-int run_command(char* const* tokens, int term_count, char* reply,
-                const char* connect_failure_reply, CommandBody body) {
+int run_command(char* const* tokens, int term_count, char* reply, const char* connect_failure_reply,
+                CommandBody body) {
   for (int i = 1; i <= term_count; ++i) {
     if (std::strlen(tokens[i]) > TERM_MAX) {
       std::snprintf(reply, REPLY_SIZE, "error: term is longer than %d characters\n", TERM_MAX);
@@ -53,8 +52,8 @@ int run_command(char* const* tokens, int term_count, char* reply,
   return result;
 }
 
-int report_change(int changed, char* reply, const char* failure_warning,
-                  const char* failure_reply, const char* success_reply) {
+int report_change(int changed, char* reply, const char* failure_warning, const char* failure_reply,
+                  const char* success_reply) {
   if (changed == 0) {
     warning(failure_warning);
     return answer(reply, failure_reply, -1);

@@ -5,8 +5,8 @@
 #include <mysql.h>
 
 // Table and column names of the server's layout.
-extern const char kTerms[];      // "termy"
-extern const char kRelations[];  // "relacje"
+extern const char kTerms[];       // "termy"
+extern const char kRelations[];   // "relacje"
 extern const char kTermColumn[];  // "Term"
 extern const char kIdColumn[];    // "ID_Termu"
 
@@ -19,14 +19,14 @@ using CommandBody = int (*)(char* const* tokens, MYSQL* db, char* reply);
 // The frame of every command: refuses terms 1 .. term_count longer than
 // TERM_MAX, connects (on failure: the warning "Unable to connect to db",
 // connect_failure_reply, -1), runs body and closes the connection.
-int run_command(char* const* tokens, int term_count, char* reply,
-                const char* connect_failure_reply, CommandBody body);
+int run_command(char* const* tokens, int term_count, char* reply, const char* connect_failure_reply,
+                CommandBody body);
 
 // The end of a data-changing step: with no changed row, gives the warning
 // and answers failure_reply, -1; otherwise logs the count and answers
 // success_reply, 0.
-int report_change(int changed, char* reply, const char* failure_warning,
-                  const char* failure_reply, const char* success_reply);
+int report_change(int changed, char* reply, const char* failure_warning, const char* failure_reply,
+                  const char* success_reply);
 
 // The identifier of a stored term, or 0 (not stored, or the lookup failed).
 int term_id(const char* term, MYSQL* handle);
@@ -40,7 +40,7 @@ int run_change(MYSQL* handle, const char* head, const char* table, const char* f
 // Builds head + table + the clause formatted from format into statement
 // (STATEMENT_SIZE bytes). Returns false, with the warning "Statement too
 // long", when it does not fit.
-bool build_statement(char* statement, const char* head, const char* table, const char* format,
-                     ...) __attribute__((format(printf, 4, 5)));
+bool build_statement(char* statement, const char* head, const char* table, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 #endif  // ONTOLOGIE_COMMON_COMMAND_SUPPORT_H_

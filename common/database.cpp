@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sizes.h"
 #include "messages.h"
 #include "settings.h"
+#include "sizes.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ const char kSessionMode[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
 MYSQL_RES* find_row(const char* value, const char* column, const char* table, MYSQL* handle,
                     MYSQL_ROW* match, unsigned* fields) {
   char statement[STATEMENT_SIZE];
-  int length = std::snprintf(statement, sizeof statement, "SELECT * FROM %s WHERE %s=\"%s\"",
-                             table, column, value);
+  int length = std::snprintf(statement, sizeof statement, "SELECT * FROM %s WHERE %s=\"%s\"", table,
+                             column, value);
   if (length < 0 || length >= STATEMENT_SIZE) {
     warning("Statement too long");
     return nullptr;
@@ -63,8 +63,8 @@ int connect_db(MYSQL* handle) {
   mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, "server");
   mysql_options(handle, MYSQL_INIT_COMMAND, kSessionMode);
   if (settings_ok != 0 ||
-      mysql_real_connect(handle, settings.host, settings.user, settings.password,
-                         settings.database, settings.port, settings.socket, 0) == nullptr) {
+      mysql_real_connect(handle, settings.host, settings.user, settings.password, settings.database,
+                         settings.port, settings.socket, 0) == nullptr) {
     warning("Failed to connect to database\n");
     // The options above are held by the handle; release them here, since a
     // caller never closes a handle that did not connect.
@@ -111,7 +111,8 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
   if (result == nullptr) return 0;
   bool copied = index >= 0 && static_cast<unsigned>(index) < fields;
   if (copied && out_size > 0) {
-    std::snprintf(out, static_cast<size_t>(out_size), "%s", row[index] != nullptr ? row[index] : "");
+    std::snprintf(out, static_cast<size_t>(out_size), "%s",
+                  row[index] != nullptr ? row[index] : "");
   }
   mysql_free_result(result);
   return copied ? 1 : 0;

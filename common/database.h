@@ -5,9 +5,9 @@
 #ifndef ONTOLOGIE_COMMON_DATABASE_H_
 #define ONTOLOGIE_COMMON_DATABASE_H_
 
-#include "sizes.h"
-
 #include <mysql.h>
+
+#include "sizes.h"
 
 // Opens the connection for one command on the caller's handle, with the
 // settings of settings.h, the option-file group "server", and a session SQL

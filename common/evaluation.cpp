@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "commands.h"
-#include "sizes.h"
 #include "messages.h"
+#include "sizes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "command_support.h"
 #include "commands.h"
 #include "database.h"
-#include "sizes.h"
 #include "messages.h"
+#include "sizes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "evaluation.h"
-#include "sizes.h"
 #include "messages.h"
+#include "sizes.h"
 #include "stream_io.h"
 
 namespace {

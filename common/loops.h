@@ -4,9 +4,9 @@
 #ifndef ONTOLOGIE_COMMON_LOOPS_H_
 #define ONTOLOGIE_COMMON_LOOPS_H_
 
-#include "sizes.h"
-
 #include <cstdio>
+
+#include "sizes.h"
 
 // Serves one connection: reads a request, evaluates it with proc_cmd and
 // writes the reply (its text up to the NUL), until the client ends or

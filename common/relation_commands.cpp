@@ -17,9 +17,10 @@ bool both_ids(char* const* tokens, MYSQL* db, int* general_id, int* specific_id)
 
 int add_relation(char* const* tokens, MYSQL* db, char* reply) {
   int id1 = 0, id2 = 0;
-  if (!both_ids(tokens, db, &id1, &id2)) return answer(reply, "error: could not add relation\n", -1);
-  int changed =
-      run_change(db, "INSERT INTO ", kRelations, " (ID_Termu1, ID_Termu2) VALUES(%d, %d)", id1, id2);
+  if (!both_ids(tokens, db, &id1, &id2))
+    return answer(reply, "error: could not add relation\n", -1);
+  int changed = run_change(db, "INSERT INTO ", kRelations, " (ID_Termu1, ID_Termu2) VALUES(%d, %d)",
+                           id1, id2);
   return report_change(changed, reply, "Unable to add to kb", "error: unable to add a new record\n",
                        "ok: relation added\n");
 }

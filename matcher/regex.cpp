@@ -82,9 +82,9 @@ void Regex::compile(int flags) {
 
   int error_code = 0;
   PCRE2_SIZE error_offset = 0;
-  compiled_pattern = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()),
-                                   PCRE2_ZERO_TERMINATED, options, &error_code, &error_offset,
-                                   nullptr);
+  compiled_pattern =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), PCRE2_ZERO_TERMINATED, options,
+                    &error_code, &error_offset, nullptr);
   if (compiled_pattern == nullptr) throw CompileException(pcre2_error_text(error_code));
 
   std::uint32_t groups = 0;

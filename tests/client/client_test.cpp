@@ -135,8 +135,8 @@ TEST(Client, ReportsAServerItCannotReach) {
 }
 
 TEST(Client, RefusesAPortSettingItCannotRead) {
-  ProcessResult r = run_program({bin_path("client"), "127.0.0.1"}, "",
-                                {{"ONTOLOGIE_KB_PORT", "4x"}});
+  ProcessResult r =
+      run_program({bin_path("client"), "127.0.0.1"}, "", {{"ONTOLOGIE_KB_PORT", "4x"}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "client: invalid ONTOLOGIE_KB_PORT\n");
 }
@@ -153,14 +153,14 @@ TEST(Client, WithNoInputConnectsSendsNothingAndEnds) {
 
 TEST(Client, SendsLinesInPiecesOfALineBufferAndPrintsEachReply) {
   StandInServer server;
-  std::string input = "hello\n" + std::string(511, 'x') + "\n" + std::string(510, 'y') + "\n" +
-                      "no line feed";
+  std::string input =
+      "hello\n" + std::string(511, 'x') + "\n" + std::string(510, 'y') + "\n" + "no line feed";
   ProcessResult r = run_client({"127.0.0.1"}, input, server.port());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(server.pieces(), (std::vector<std::string>{"hello\n", std::string(511, 'x'), "\n",
-                                                       std::string(510, 'y') + "\n",
-                                                       "no line feed"}));
+  EXPECT_EQ(server.pieces(),
+            (std::vector<std::string>{"hello\n", std::string(511, 'x'), "\n",
+                                      std::string(510, 'y') + "\n", "no line feed"}));
   EXPECT_EQ(r.out, "piece 1: 6\npiece 2: 511\npiece 3: 1\npiece 4: 511\npiece 5: 12\n");
   EXPECT_TRUE(server.lock_step());
 }

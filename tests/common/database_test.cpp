@@ -68,9 +68,8 @@ TEST_F(DatabaseAccess, QueryDbCountsChangedRowsAndWarnsOnFailure) {
             "Done select, but the result is gone...\n");
   db_->exec("INSERT INTO relacje VALUES (5, 6)");
   EXPECT_EQ(log_of([&] {
-              EXPECT_EQ(query_db("INSERT INTO relacje (ID_Termu1, ID_Termu2) VALUES(5, 6)",
-                                 &handle_),
-                        0);
+              EXPECT_EQ(
+                  query_db("INSERT INTO relacje (ID_Termu1, ID_Termu2) VALUES(5, 6)", &handle_), 0);
             }),
             "Failed to query database\n");  // a relation is stored once
 }

@@ -21,9 +21,9 @@ TEST(Settings, KbPortDefaultsTo42000AndRejectsWhatIsNoPort) {
   struct {
     const char* value;
     int port;
-  } cases[] = {{nullptr, 42000}, {"", 42000},  {"1", 1},      {"65535", 65535}, {"0", -1},
-               {"65536", -1},    {"-1", -1},   {"+80", -1},   {" 80", -1},      {"80x", -1},
-               {"port", -1},     {"99999999999999999999", -1}};
+  } cases[] = {{nullptr, 42000}, {"", 42000},   {"1", 1},     {"65535", 65535},
+               {"0", -1},        {"65536", -1}, {"-1", -1},   {"+80", -1},
+               {" 80", -1},      {"80x", -1},   {"port", -1}, {"99999999999999999999", -1}};
   for (const auto& c : cases) {
     set("ONTOLOGIE_KB_PORT", c.value);
     EXPECT_EQ(read_kb_port(), c.port) << (c.value ? c.value : "(unset)");

@@ -20,8 +20,8 @@ struct Pipe {
   int fd[2] = {-1, -1};
   explicit Pipe(const std::string& content = "", bool close_writer = true) {
     if (pipe(fd) != 0) ADD_FAILURE() << "pipe";
-    if (!content.empty() && write(fd[1], content.data(), content.size()) !=
-                                static_cast<ssize_t>(content.size()))
+    if (!content.empty() &&
+        write(fd[1], content.data(), content.size()) != static_cast<ssize_t>(content.size()))
       ADD_FAILURE() << "write";
     if (close_writer) close_writer_end();
   }

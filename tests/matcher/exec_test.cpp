@@ -1,10 +1,10 @@
 // What one exec finds: matches, atoms and flags, with and without JIT.
+#include <gtest/gtest.h>
+
 #include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "regex.h"
 
@@ -38,25 +38,51 @@ const char kCommandPattern[] = "([a-z]+)[ ]*([a-z0-9]*)[ ]*([a-z0-9]*)";
 const std::string kWithZeroByte("a\0b", 3);
 
 const ExecCase kCases[] = {
-    {"command", kCommandPattern, "insterm cat ", 0, 1,
+    {"command",
+     kCommandPattern,
+     "insterm cat ",
+     0,
+     1,
      {{0, 12, {{0, 7, "insterm"}, {8, 3, "cat"}, {12, 0, ""}}}}},
     {"command_empty_subject", kCommandPattern, "", 0, 0, {}},
     {"command_no_letter", kCommandPattern, "123 ABC", 0, 0, {}},
     {"group_not_taking_part", "(a)|(b)", "xb", 0, 1, {{1, 1, {{0, 0, ""}, {1, 1, "b"}}}}},
     {"atoms_end_at_highest_group", "(a)|(b)", "a", 0, 1, {{0, 1, {{0, 1, "a"}}}}},
-    {"ten_groups", "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", "abcdefghij", 0, 1,
-     {{0, 10, {{0, 1, "a"}, {1, 1, "b"}, {2, 1, "c"}, {3, 1, "d"}, {4, 1, "e"},
-               {5, 1, "f"}, {6, 1, "g"}, {7, 1, "h"}, {8, 1, "i"}, {9, 1, "j"}}}}},
+    {"ten_groups",
+     "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)",
+     "abcdefghij",
+     0,
+     1,
+     {{0,
+       10,
+       {{0, 1, "a"},
+        {1, 1, "b"},
+        {2, 1, "c"},
+        {3, 1, "d"},
+        {4, 1, "e"},
+        {5, 1, "f"},
+        {6, 1, "g"},
+        {7, 1, "h"},
+        {8, 1, "i"},
+        {9, 1, "j"}}}}},
     {"eleven_groups_all_taking_part", "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", "abcdefghijk", 0, 0, {}},
-    {"eleventh_group_not_taking_part", "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)?", "abcdefghij",
-     Regex::WHOLE_MATCH_ONLY, 1, {{0, 10, {}}}},
+    {"eleventh_group_not_taking_part",
+     "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)?",
+     "abcdefghij",
+     Regex::WHOLE_MATCH_ONLY,
+     1,
+     {{0, 10, {}}}},
     {"first_match_only", "a", "banana", 0, 1, {{1, 1, {}}}},
     {"match_all", "a", "banana", Regex::MATCH_ALL, 3, {{1, 1, {}}, {3, 1, {}}, {5, 1, {}}}},
     {"match_all_count_only", "a", "banana", Regex::MATCH_ALL | Regex::COUNT_ONLY, 3, {}},
     {"count_only", "a", "banana", Regex::COUNT_ONLY, 1, {}},
     {"count_only_wins", "(a)", "banana", Regex::COUNT_ONLY | Regex::WHOLE_MATCH_ONLY, 1, {}},
     {"whole_match_only", "(a)(n)", "banana", Regex::WHOLE_MATCH_ONLY, 1, {{1, 2, {}}}},
-    {"match_all_own_atoms", "([a-z])([0-9])?", "a1b", Regex::MATCH_ALL, 2,
+    {"match_all_own_atoms",
+     "([a-z])([0-9])?",
+     "a1b",
+     Regex::MATCH_ALL,
+     2,
      {{0, 2, {{0, 1, "a"}, {1, 1, "1"}}}, {2, 1, {{2, 1, "b"}}}}},
     {"match_all_no_match", "z", "banana", Regex::MATCH_ALL, 0, {}},
     {"not_line_start", "^a", "abc", Regex::NOT_LINE_START, 0, {}},
@@ -72,18 +98,44 @@ const ExecCase kCases[] = {
     // non-empty match is still found where an empty one was.
     {"empty_pattern", "", "ab", Regex::MATCH_ALL, 3, {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}}},
     {"empty_pattern_empty_subject", "", "", Regex::MATCH_ALL, 1, {{0, 0, {}}}},
-    {"empty_then_longer", "x*", "axxb", Regex::MATCH_ALL, 4,
+    {"empty_then_longer",
+     "x*",
+     "axxb",
+     Regex::MATCH_ALL,
+     4,
      {{0, 0, {}}, {1, 2, {}}, {3, 0, {}}, {4, 0, {}}}},
-    {"non_empty_at_empty_match", "|a", "a", Regex::MATCH_ALL, 3,
+    {"non_empty_at_empty_match",
+     "|a",
+     "a",
+     Regex::MATCH_ALL,
+     3,
      {{0, 0, {}}, {0, 1, {}}, {1, 0, {}}}},
-    {"empty_steps_utf8_character", "(*UTF)x*", "\xc3\xa9x", Regex::MATCH_ALL, 3,
+    {"empty_steps_utf8_character",
+     "(*UTF)x*",
+     "\xc3\xa9x",
+     Regex::MATCH_ALL,
+     3,
      {{0, 0, {}}, {2, 1, {}}, {3, 0, {}}}},
     {"empty_steps_crlf_newline", "(*CRLF)", "\r\n", Regex::MATCH_ALL, 2, {{0, 0, {}}, {2, 0, {}}}},
-    {"empty_steps_single_cr", "(*CRLF)", "\ra", Regex::MATCH_ALL, 3,
+    {"empty_steps_single_cr",
+     "(*CRLF)",
+     "\ra",
+     Regex::MATCH_ALL,
+     3,
      {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}}},
     // A search that fails is no match, and ends a run where it fails.
-    {"invalid_utf8_subject", "(*UTF)a", "\xff" "a", 0, 0, {}},
-    {"match_limit_ends_run", "x|(a+)+$", "x" + std::string(30, 'a') + "bx", Regex::MATCH_ALL, 1,
+    {"invalid_utf8_subject",
+     "(*UTF)a",
+     "\xff"
+     "a",
+     0,
+     0,
+     {}},
+    {"match_limit_ends_run",
+     "x|(a+)+$",
+     "x" + std::string(30, 'a') + "bx",
+     Regex::MATCH_ALL,
+     1,
      {{0, 1, {}}}},
 };
 
@@ -105,8 +157,8 @@ std::string describe(const std::vector<Match>& matches) {
   for (const Match& match : matches) {
     text += std::to_string(match.start) + "+" + std::to_string(match.length) + "[";
     for (const Atom& atom : match.atoms) {
-      text += std::to_string(atom.start) + "+" + std::to_string(atom.length) + "'" + atom.text +
-              "' ";
+      text +=
+          std::to_string(atom.start) + "+" + std::to_string(atom.length) + "'" + atom.text + "' ";
     }
     text += "] ";
   }

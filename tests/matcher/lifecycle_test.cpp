@@ -1,8 +1,8 @@
 // How a Regex carries state from one call to the next: the compiled
 // pattern, its options, the subject and the matches of the last run.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "regex.h"
 

@@ -1,8 +1,8 @@
 // Substitution of matches by a template with group references.
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "regex.h"
 

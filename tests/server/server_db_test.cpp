@@ -82,7 +82,8 @@ TEST_F(KnowledgeBase, TermsUpToTheLimitAreStoredLongerOnesAreNot) {
   expect_session({
       {"insterm " + longest + "x", "error: term is longer than 78 characters\n"},
       {"insterm " + std::string(300, 'y'), "error: term is longer than 78 characters\n"},
-      {"insrel " + longest + " " + std::string(79, 'z'), "error: term is longer than 78 characters\n"},
+      {"insrel " + longest + " " + std::string(79, 'z'),
+       "error: term is longer than 78 characters\n"},
       {"insterm short", "ok: term added\n"},
       {"insrel " + longest + " short", "ok: relation added\n"},
       {"general short", longest + "\n"},
@@ -154,8 +155,8 @@ TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
   EXPECT_EQ(reply, "cat\n");
   EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=4\n");
 
-  expect_session({{"insrel animal cat", "ok: relation added\n"},
-                  {"insrel pet cat", "ok: relation added\n"}});
+  expect_session(
+      {{"insrel animal cat", "ok: relation added\n"}, {"insrel pet cat", "ok: relation added\n"}});
   std::string two = request("general cat");
   EXPECT_TRUE(two == "animal\n" || two == "pet\n") << two;
   EXPECT_EQ(request(""), "error: error evaluating command\n");  // nothing else was sent

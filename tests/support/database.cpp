@@ -30,8 +30,8 @@ std::string unique_name() {
 }  // namespace
 
 bool database_configured() {
-  for (const char* name : {"ONTOLOGIE_DB_HOST", "ONTOLOGIE_DB_PORT", "ONTOLOGIE_DB_SOCKET",
-                           "ONTOLOGIE_DB_USER"}) {
+  for (const char* name :
+       {"ONTOLOGIE_DB_HOST", "ONTOLOGIE_DB_PORT", "ONTOLOGIE_DB_SOCKET", "ONTOLOGIE_DB_USER"}) {
     if (!setting(name).empty()) return true;
   }
   return false;

@@ -19,13 +19,13 @@ bool database_configured();
 // Skips the current test when no database is configured, or fails it when
 // ONTOLOGIE_TEST_REQUIRE_DB is set (as the project's test script does), so
 // a run that was meant to reach the database cannot pass by skipping.
-#define REQUIRE_DATABASE()                                                    \
-  do {                                                                        \
-    if (!::testsupport::database_configured()) {                              \
-      if (::testsupport::database_required())                                 \
+#define REQUIRE_DATABASE()                                                          \
+  do {                                                                              \
+    if (!::testsupport::database_configured()) {                                    \
+      if (::testsupport::database_required())                                       \
         FAIL() << "ONTOLOGIE_TEST_REQUIRE_DB is set but no database is configured"; \
-      GTEST_SKIP() << "no database configured (ONTOLOGIE_DB_* unset)";        \
-    }                                                                         \
+      GTEST_SKIP() << "no database configured (ONTOLOGIE_DB_* unset)";              \
+    }                                                                               \
   } while (0)
 bool database_required();
 

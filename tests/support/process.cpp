@@ -22,7 +22,9 @@ namespace testsupport {
 
 const char* const kUnset = "\x01unset";
 
-std::string bin_path(const std::string& name) { return std::string(ONTOLOGIE_BIN_DIR) + "/" + name; }
+std::string bin_path(const std::string& name) {
+  return std::string(ONTOLOGIE_BIN_DIR) + "/" + name;
+}
 
 namespace {
 
@@ -69,7 +71,8 @@ bool pump(Pipe& in, Pipe& out, Pipe& err, const std::string& input, ProcessResul
   if (input.empty()) in.close_end(1);
   while (out.fd[0] >= 0 || err.fd[0] >= 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
     if (left <= 0) return false;
     pollfd fds[3] = {{out.fd[0], POLLIN, 0}, {err.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
     if (poll(fds, 3, static_cast<int>(left)) < 0 && errno != EINTR) return false;

@@ -9,9 +9,9 @@
 namespace testsupport {
 
 struct ProcessResult {
-  std::string out;       // everything written to standard output
-  std::string err;       // everything written to standard error
-  int status = -1;       // exit status, or 128 + signal number
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
+  int status = -1;  // exit status, or 128 + signal number
   bool timed_out = false;
 };
 

@@ -141,8 +141,8 @@ ServerProcess::ServerProcess(ServerOptions options)
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
-  int rc = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(),
-                       env_pointers.data());
+  int rc =
+      posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(err_pipe[1]);

@@ -18,11 +18,11 @@
 namespace testsupport {
 
 struct ServerOptions {
-  EnvOverrides env;             // e.g. TestDatabase::env(); applied last, so may override below
-  int port = 0;                 // 0: a free port
+  EnvOverrides env;  // e.g. TestDatabase::env(); applied last, so may override below
+  int port = 0;      // 0: a free port
   std::string address = "127.0.0.1";
-  std::string program;          // empty: bin_path("server")
-  bool wait_until_ready = true; // the constructor waits until the port accepts
+  std::string program;           // empty: bin_path("server")
+  bool wait_until_ready = true;  // the constructor waits until the port accepts
   int ready_timeout_ms = 10000;
 };
 
