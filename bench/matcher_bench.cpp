@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "regex.h"
+#include "matcher/regex.h"
 
 using matcher::Regex;
 

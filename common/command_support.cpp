@@ -1,12 +1,12 @@
-#include "command_support.h"
+#include "common/command_support.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "database.h"
-#include "messages.h"
-#include "sizes.h"
+#include "common/database.h"
+#include "common/messages.h"
+#include "common/sizes.h"
 
 const char kTerms[] = "termy";
 const char kRelations[] = "relacje";

@@ -26,7 +26,7 @@
 #ifndef ONTOLOGIE_COMMON_COMMANDS_H_
 #define ONTOLOGIE_COMMON_COMMANDS_H_
 
-#include "sizes.h"
+#include "common/sizes.h"
 
 int insterm(char* const* tokens, char* reply);
 int remterm(char* const* tokens, char* reply);

@@ -1,12 +1,12 @@
-#include "database.h"
+#include "common/database.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "messages.h"
-#include "settings.h"
-#include "sizes.h"
+#include "common/messages.h"
+#include "common/settings.h"
+#include "common/sizes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <mysql.h>
 
-#include "sizes.h"
+#include "common/sizes.h"
 
 // Opens the connection for one command on the caller's handle, with the
 // settings of settings.h, the option-file group "server", and a session SQL

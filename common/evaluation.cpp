@@ -1,11 +1,11 @@
-#include "evaluation.h"
+#include "common/evaluation.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "commands.h"
-#include "messages.h"
-#include "sizes.h"
+#include "common/commands.h"
+#include "common/messages.h"
+#include "common/sizes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #ifndef ONTOLOGIE_COMMON_EVALUATION_H_
 #define ONTOLOGIE_COMMON_EVALUATION_H_
 
-#include "sizes.h"
+#include "common/sizes.h"
 
 // Command codes that ev_cmd returns.
 enum CommandCode {

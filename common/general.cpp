@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "command_support.h"
-#include "commands.h"
-#include "database.h"
-#include "messages.h"
-#include "sizes.h"
+#include "common/command_support.h"
+#include "common/commands.h"
+#include "common/database.h"
+#include "common/messages.h"
+#include "common/sizes.h"
 
 namespace {
 

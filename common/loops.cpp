@@ -1,14 +1,14 @@
-#include "loops.h"
+#include "common/loops.h"
 
 #include <sys/socket.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "evaluation.h"
-#include "messages.h"
-#include "sizes.h"
-#include "stream_io.h"
+#include "common/evaluation.h"
+#include "common/messages.h"
+#include "common/sizes.h"
+#include "common/stream_io.h"
 
 namespace {
 

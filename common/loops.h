@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "sizes.h"
+#include "common/sizes.h"
 
 // Serves one connection: reads a request, evaluates it with proc_cmd and
 // writes the reply (its text up to the NUL), until the client ends or

@@ -1,8 +1,8 @@
 // insrel and remrel.
 #include <mysql.h>
 
-#include "command_support.h"
-#include "commands.h"
+#include "common/command_support.h"
+#include "common/commands.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // insterm and remterm.
 #include <mysql.h>
 
-#include "command_support.h"
-#include "commands.h"
-#include "messages.h"
+#include "common/command_support.h"
+#include "common/commands.h"
+#include "common/messages.h"
 
 namespace {
 

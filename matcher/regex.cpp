@@ -1,5 +1,5 @@
 // Match records, and the Regex's lifecycle: pattern, subject, compile, study.
-#include "regex.h"
+#include "matcher/regex.h"
 
 namespace matcher {
 

@@ -1,5 +1,5 @@
 // Regex::replace: the subject with its matches replaced by a template.
-#include "regex.h"
+#include "matcher/regex.h"
 
 namespace matcher {
 

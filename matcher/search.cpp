@@ -3,7 +3,7 @@
 #include <limits>
 #include <new>
 
-#include "regex.h"
+#include "matcher/regex.h"
 
 namespace matcher {
 

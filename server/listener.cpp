@@ -1,4 +1,4 @@
-#include "listener.h"
+#include "server/listener.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 
 #include "common/messages.h"
 #include "common/settings.h"
-#include "listener.h"
+#include "server/listener.h"
 
 int main() {
   // The kernel reaps finished children when SIGCHLD is ignored: no zombies,

@@ -1,4 +1,4 @@
-#include "db_calls.h"
+#include "tool/db_calls.h"
 
 bool execute_change(mysqlpp::Connection& connection, const std::string& statement) {
   mysqlpp::Query query = connection.query();

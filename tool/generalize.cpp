@@ -1,8 +1,8 @@
 // gen lists the direct generalisations of a term; genall has a fixed reply.
-#include "db_calls.h"
-#include "names.h"
-#include "ont_comm.h"
-#include "statements.h"
+#include "tool/db_calls.h"
+#include "tool/names.h"
+#include "tool/ont_comm.h"
+#include "tool/statements.h"
 
 // One line "<term, general>" per relation, in the order the database
 // returns them, then "#0 ok"; "<term, >" alone when there is none.

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "ont_comm.h"
-#include "ont_comm_error.h"
-#include "settings.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
+#include "tool/settings.h"
 
 namespace {
 

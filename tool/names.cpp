@@ -1,4 +1,4 @@
-#include "names.h"
+#include "tool/names.h"
 
 const std::string terms = "termy";
 const std::string rels = "relacje";

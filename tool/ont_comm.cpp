@@ -1,6 +1,6 @@
-#include "ont_comm.h"
+#include "tool/ont_comm.h"
 
-#include "ont_comm_error.h"
+#include "tool/ont_comm_error.h"
 
 namespace {
 

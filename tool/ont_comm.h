@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "params.h"
-#include "settings.h"
+#include "tool/params.h"
+#include "tool/settings.h"
 
 class OntComm {
  public:

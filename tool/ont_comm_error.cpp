@@ -1,4 +1,4 @@
-#include "ont_comm_error.h"
+#include "tool/ont_comm_error.h"
 
 namespace {
 

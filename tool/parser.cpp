@@ -1,8 +1,8 @@
-#include "parser.h"
+#include "tool/parser.h"
 
-#include "ont_comm.h"
-#include "ont_comm_error.h"
-#include "regex.h"
+#include "matcher/regex.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
 
 const char* const command_pattern = "([a-z]+)[ ]*([a-z0-9]*)[ ]*([a-z0-9]*)";
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "params.h"
+#include "tool/params.h"
 
 extern const char* const command_pattern;
 

@@ -1,8 +1,8 @@
 // Relations: insrel and remrel, arg1 being the general term, arg2 the specific.
-#include "db_calls.h"
-#include "ont_comm.h"
-#include "ont_comm_error.h"
-#include "statements.h"
+#include "tool/db_calls.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
+#include "tool/statements.h"
 
 // A pair already stored is refused by the table's primary key; that refusal
 // is the insertion's failure.

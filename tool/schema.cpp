@@ -1,9 +1,9 @@
 // newont: drops the tool's two tables and creates them again, empty.
-#include "db_calls.h"
-#include "names.h"
-#include "ont_comm.h"
-#include "ont_comm_error.h"
-#include "statements.h"
+#include "tool/db_calls.h"
+#include "tool/names.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
+#include "tool/statements.h"
 
 // Relations go first, so that a failure never leaves relations behind
 // that point into a fresh table of terms.

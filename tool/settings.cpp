@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "tool/settings.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "statements.h"
+#include "tool/statements.h"
 
-#include "names.h"
+#include "tool/names.h"
 
 namespace {
 

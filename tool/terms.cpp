@@ -1,9 +1,9 @@
 // Terms: the identifier lookup, insterm and remterm.
-#include "db_calls.h"
-#include "names.h"
-#include "ont_comm.h"
-#include "ont_comm_error.h"
-#include "statements.h"
+#include "tool/db_calls.h"
+#include "tool/names.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
+#include "tool/statements.h"
 
 std::string OntComm::get_id_term(std::string text) {
   const mysqlpp::StoreQueryResult rows = store_rows(connection, id_lookup_statement(text));

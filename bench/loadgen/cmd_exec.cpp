@@ -2,8 +2,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "exec_run.h"
-#include "subcommands.h"
+#include "bench/loadgen/exec_run.h"
+#include "bench/loadgen/subcommands.h"
 
 namespace loadgen {
 

@@ -2,11 +2,11 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "db_settings.h"
-#include "kb_direct.h"
-#include "kb_socket.h"
-#include "load_run.h"
-#include "subcommands.h"
+#include "bench/loadgen/db_settings.h"
+#include "bench/loadgen/kb_direct.h"
+#include "bench/loadgen/kb_socket.h"
+#include "bench/loadgen/load_run.h"
+#include "bench/loadgen/subcommands.h"
 
 namespace loadgen {
 

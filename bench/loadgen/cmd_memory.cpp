@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "kb_socket.h"
-#include "memory.h"
-#include "subcommands.h"
+#include "bench/loadgen/kb_socket.h"
+#include "bench/loadgen/memory.h"
+#include "bench/loadgen/subcommands.h"
 
 namespace loadgen {
 

@@ -1,9 +1,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "latency.h"
-#include "preload.h"
-#include "subcommands.h"
+#include "bench/loadgen/latency.h"
+#include "bench/loadgen/preload.h"
+#include "bench/loadgen/subcommands.h"
 
 namespace loadgen {
 

@@ -1,4 +1,4 @@
-#include "db_settings.h"
+#include "bench/loadgen/db_settings.h"
 
 #include <cstdlib>
 

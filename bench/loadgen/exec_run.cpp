@@ -1,4 +1,4 @@
-#include "exec_run.h"
+#include "bench/loadgen/exec_run.h"
 
 #include <fcntl.h>
 #include <poll.h>

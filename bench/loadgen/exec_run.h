@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "latency.h"
+#include "bench/loadgen/latency.h"
 
 namespace loadgen {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "mix.h"
+#include "bench/loadgen/mix.h"
 
 namespace loadgen {
 

@@ -1,4 +1,4 @@
-#include "kb_direct.h"
+#include "bench/loadgen/kb_direct.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "db_settings.h"
-#include "executor.h"
+#include "bench/loadgen/db_settings.h"
+#include "bench/loadgen/executor.h"
 
 namespace loadgen {
 

@@ -1,4 +1,4 @@
-#include "kb_socket.h"
+#include "bench/loadgen/kb_socket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

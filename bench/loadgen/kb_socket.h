@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "executor.h"
+#include "bench/loadgen/executor.h"
 
 namespace loadgen {
 

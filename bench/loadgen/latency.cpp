@@ -1,4 +1,4 @@
-#include "latency.h"
+#include "bench/loadgen/latency.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "load_run.h"
+#include "bench/loadgen/load_run.h"
 
 #include <thread>
 

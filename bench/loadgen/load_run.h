@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "executor.h"
-#include "latency.h"
-#include "mix.h"
+#include "bench/loadgen/executor.h"
+#include "bench/loadgen/latency.h"
+#include "bench/loadgen/mix.h"
 
 namespace loadgen {
 

@@ -14,8 +14,8 @@
 #include <iostream>
 #include <string>
 
-#include "options.h"
-#include "subcommands.h"
+#include "bench/loadgen/options.h"
+#include "bench/loadgen/subcommands.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "bench/loadgen/memory.h"
 
 #include <dirent.h>
 

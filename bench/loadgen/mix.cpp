@@ -1,4 +1,4 @@
-#include "mix.h"
+#include "bench/loadgen/mix.h"
 
 #include <stdexcept>
 

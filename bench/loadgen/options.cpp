@@ -1,4 +1,4 @@
-#include "options.h"
+#include "bench/loadgen/options.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "preload.h"
+#include "bench/loadgen/preload.h"
 
 #include <mysql.h>
 

@@ -9,7 +9,7 @@
 #ifndef ONTOLOGIE_BENCH_LOADGEN_PRELOAD_H_
 #define ONTOLOGIE_BENCH_LOADGEN_PRELOAD_H_
 
-#include "db_settings.h"
+#include "bench/loadgen/db_settings.h"
 
 namespace loadgen {
 

@@ -4,7 +4,7 @@
 #ifndef ONTOLOGIE_BENCH_LOADGEN_SUBCOMMANDS_H_
 #define ONTOLOGIE_BENCH_LOADGEN_SUBCOMMANDS_H_
 
-#include "options.h"
+#include "bench/loadgen/options.h"
 
 namespace loadgen {
 

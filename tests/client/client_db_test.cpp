@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "database.h"
-#include "process.h"
-#include "server_process.h"
+#include "tests/support/database.h"
+#include "tests/support/process.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "common/sizes.h"
 #include "common/stream_io.h"
-#include "process.h"
+#include "tests/support/process.h"
 
 namespace {
 

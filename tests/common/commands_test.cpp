@@ -10,7 +10,7 @@
 
 #include "common/evaluation.h"
 #include "common/sizes.h"
-#include "process.h"
+#include "tests/support/process.h"
 
 namespace {
 

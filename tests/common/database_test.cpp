@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/sizes.h"
-#include "database.h"
+#include "tests/support/database.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "regex.h"
+#include "matcher/regex.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 

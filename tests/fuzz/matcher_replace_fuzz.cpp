@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_check.h"
-#include "regex.h"
+#include "matcher/regex.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "common/sizes.h"
 #include "common/stream_io.h"
-#include "fuzz_check.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "common/evaluation.h"
-#include "fuzz_check.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "common/evaluation.h"
 #include "common/loops.h"
 #include "common/sizes.h"
-#include "fuzz_check.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 

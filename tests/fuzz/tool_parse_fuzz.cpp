@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "fuzz_check.h"
-#include "ont_comm.h"
-#include "settings.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tool/ont_comm.h"
+#include "tool/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "regex.h"
+#include "matcher/regex.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "regex.h"
+#include "matcher/regex.h"
 
 namespace {
 

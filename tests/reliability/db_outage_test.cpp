@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "database.h"
-#include "net_support.h"
-#include "private_database.h"
-#include "server_process.h"
+#include "tests/reliability/net_support.h"
+#include "tests/reliability/private_database.h"
+#include "tests/support/database.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

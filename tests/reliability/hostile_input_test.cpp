@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "net_support.h"
-#include "server_fixture.h"
+#include "tests/reliability/net_support.h"
+#include "tests/reliability/server_fixture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "process.h"
-#include "server_fixture.h"
+#include "tests/reliability/server_fixture.h"
+#include "tests/support/database.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "server_fixture.h"
+#include "tests/reliability/server_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "server_fixture.h"
+#include "tests/reliability/server_fixture.h"
 
 namespace {
 

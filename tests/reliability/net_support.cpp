@@ -1,4 +1,4 @@
-#include "net_support.h"
+#include "tests/reliability/net_support.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-#include "private_database.h"
+#include "tests/reliability/private_database.h"
 
 #include <mysql.h>
 #include <signal.h>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "database.h"
-#include "process.h"
+#include "tests/support/database.h"
+#include "tests/support/process.h"
 
 namespace reliability {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "database.h"
-#include "private_database.h"
+#include "tests/reliability/private_database.h"
+#include "tests/support/database.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "database.h"
-#include "private_database.h"
-#include "process.h"
-#include "server_process.h"
+#include "tests/reliability/private_database.h"
+#include "tests/support/database.h"
+#include "tests/support/process.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "database.h"
-#include "net_support.h"
-#include "server_process.h"
+#include "tests/reliability/net_support.h"
+#include "tests/support/database.h"
+#include "tests/support/server_process.h"
 
 namespace reliability {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "database.h"
-#include "server_process.h"
+#include "tests/support/database.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

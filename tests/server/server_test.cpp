@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "process.h"
-#include "server_process.h"
+#include "tests/support/process.h"
+#include "tests/support/server_process.h"
 
 namespace {
 

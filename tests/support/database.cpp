@@ -1,4 +1,4 @@
-#include "database.h"
+#include "tests/support/database.h"
 
 #include <mysql.h>
 #include <unistd.h>

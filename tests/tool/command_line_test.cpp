@@ -1,5 +1,5 @@
 // The command line and the replies that need no table.
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 namespace {
 

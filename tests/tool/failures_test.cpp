@@ -1,5 +1,5 @@
 // Failures of the database and of the tables, as the user sees them.
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 namespace {
 

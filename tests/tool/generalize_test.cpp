@@ -1,5 +1,5 @@
 // gen: the direct generalisations of a term.
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 namespace {
 

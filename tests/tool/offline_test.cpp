@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "process.h"
+#include "tests/support/database.h"
+#include "tests/support/process.h"
 
 namespace {
 

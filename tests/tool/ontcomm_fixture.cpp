@@ -1,4 +1,4 @@
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 using testsupport::EnvOverrides;
 using testsupport::Rows;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "process.h"
+#include "tests/support/database.h"
+#include "tests/support/process.h"
 
 class OntcommTest : public ::testing::Test {
  protected:

@@ -1,11 +1,11 @@
 // The command grammar, on command texts as the entry builds them (each
 // argument followed by one space). Parsing never touches the database.
-#include "parser.h"
+#include "tool/parser.h"
 
 #include <gtest/gtest.h>
 
-#include "ont_comm.h"
-#include "ont_comm_error.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
 
 namespace {
 

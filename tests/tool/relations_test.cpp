@@ -1,5 +1,5 @@
 // insrel and remrel, and the rows they leave in relacje.
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ont_comm_error.h"
+#include "tool/ont_comm_error.h"
 
 namespace {
 

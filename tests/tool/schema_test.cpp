@@ -1,5 +1,5 @@
 // newont: the two tables, their layout, and what a failing step leaves.
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 namespace {
 

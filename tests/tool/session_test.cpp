@@ -1,9 +1,9 @@
 // One OntComm over several commands: it connects once and selects the
 // database before every command.
-#include "ont_comm.h"
-#include "ont_comm_error.h"
-#include "ontcomm_fixture.h"
-#include "settings.h"
+#include "tests/tool/ontcomm_fixture.h"
+#include "tool/ont_comm.h"
+#include "tool/ont_comm_error.h"
+#include "tool/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Settings from the environment; this process's own environment is changed,
 // so every test restores what it touched.
-#include "settings.h"
+#include "tool/settings.h"
 
 #include <gtest/gtest.h>
 

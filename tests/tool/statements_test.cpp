@@ -1,9 +1,9 @@
 // The exact texts sent to the database, spaces included.
-#include "statements.h"
+#include "tool/statements.h"
 
 #include <gtest/gtest.h>
 
-#include "names.h"
+#include "tool/names.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // insterm and remterm, and the rows they leave.
-#include "ontcomm_fixture.h"
+#include "tests/tool/ontcomm_fixture.h"
 
 namespace {
 
