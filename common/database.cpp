@@ -7,13 +7,9 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "common/sizes.h"
+#include "settings/db_settings.h"
 
 namespace {
-
-// Statements rely on a non-strict mode (an empty text for the automatic
-// identifier) and on double quotes delimiting texts; the session sets both
-// itself instead of depending on the database server's global mode.
-const char kSessionMode[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
 
 // Runs the lookup and finds the first row holding value. Returns the result
 // set (to be freed by the caller) with *match set to that row, or null after
@@ -61,7 +57,7 @@ int connect_db(MYSQL* handle) {
   int settings_ok = read_db_settings(&settings);
   mysql_init(handle);
   mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, "server");
-  mysql_options(handle, MYSQL_INIT_COMMAND, kSessionMode);
+  mysql_options(handle, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
   if (settings_ok != 0 ||
       mysql_real_connect(handle, settings.host, settings.user, settings.password, settings.database,
                          settings.port, settings.socket, 0) == nullptr) {

@@ -2,45 +2,17 @@
 
 #include <arpa/inet.h>
 
-#include <cerrno>
-#include <cstdlib>
-
-namespace {
-
-const char* setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0' ? value : fallback;
-}
-
-// Parses a whole decimal number within [low, high]; -1 otherwise.
-long parse_number(const char* text, long low, long high) {
-  if (text[0] < '0' || text[0] > '9') return -1;
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value < low || value > high) return -1;
-  return value;
-}
-
-}  // namespace
-
 int read_db_settings(DbSettings* settings) {
-  settings->host = setting("ONTOLOGIE_DB_HOST", "127.0.0.1");
-  settings->socket = setting("ONTOLOGIE_DB_SOCKET", nullptr);
-  settings->user = setting("ONTOLOGIE_DB_USER", "root");
-  settings->password = setting("ONTOLOGIE_DB_PASSWORD", nullptr);
-  settings->database = setting("ONTOLOGIE_DB_NAME", "ontologie");
-  long port = parse_number(setting("ONTOLOGIE_DB_PORT", "0"), 0, 65535);
-  settings->port = port < 0 ? 0 : static_cast<unsigned>(port);
-  return port < 0 ? -1 : 0;
+  return settings::read_db_settings(settings, "127.0.0.1");
 }
 
 int read_kb_port() {
-  return static_cast<int>(parse_number(setting("ONTOLOGIE_KB_PORT", "42000"), 1, 65535));
+  return static_cast<int>(
+      settings::parse_port(settings::environment_text("ONTOLOGIE_KB_PORT", "42000"), 1));
 }
 
 int read_kb_address(in_addr* address) {
-  const char* text = setting("ONTOLOGIE_KB_ADDRESS", nullptr);
+  const char* text = settings::environment_text("ONTOLOGIE_KB_ADDRESS", nullptr);
   if (text == nullptr) {
     address->s_addr = htonl(INADDR_ANY);
     return 0;

@@ -5,17 +5,12 @@
 
 #include <netinet/in.h>
 
-// Where connect_db connects. Texts point into the environment; a null
-// password or socket leaves the choice to the client library (and its option
-// files).
-struct DbSettings {
-  const char* host;      // ONTOLOGIE_DB_HOST, "127.0.0.1"
-  unsigned port;         // ONTOLOGIE_DB_PORT, 0: the library's default
-  const char* socket;    // ONTOLOGIE_DB_SOCKET, null
-  const char* user;      // ONTOLOGIE_DB_USER, "root"
-  const char* password;  // ONTOLOGIE_DB_PASSWORD, null
-  const char* database;  // ONTOLOGIE_DB_NAME, "ontologie"
-};
+#include "settings/db_settings.h"
+
+// Where connect_db connects: the shared settings, with the host defaulting
+// to "127.0.0.1". A null password or socket leaves the choice to the client
+// library (and its option files).
+using DbSettings = settings::DbSettings;
 
 // Fills settings from the environment. Returns 0, or -1 when
 // ONTOLOGIE_DB_PORT is not a number from 0 to 65535.

@@ -1,16 +1,7 @@
 #include "tool/ont_comm.h"
 
+#include "settings/db_settings.h"
 #include "tool/ont_comm_error.h"
-
-namespace {
-
-// The statements rely on a lenient session: an empty text given to the
-// automatic identifier column must yield the next value (strict modes refuse
-// it, NO_AUTO_VALUE_ON_ZERO stores 0), and double quotes must delimit
-// strings (ANSI_QUOTES makes them names). Only this session is changed.
-const char* const kSessionSetup = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
-
-}  // namespace
 
 OntComm::OntComm(const DbSettings& settings)
     : database(settings.database),
@@ -29,7 +20,7 @@ void OntComm::connect() {
   if (!port) throw OntCommError(DB_ERROR);
   // Given only here: the library frees an option once it has tried to apply
   // it on connecting, but not one still waiting when it is destroyed.
-  connection.set_option(new mysqlpp::InitCommandOption(kSessionSetup));
+  connection.set_option(new mysqlpp::InitCommandOption(settings::kSessionModeStatement));
   const bool by_socket = host == "localhost" && !socket.empty();
   const std::string& server = by_socket ? socket : host;
   if (!connection.connect(nullptr, server.c_str(), user.c_str(), password.c_str(), *port)) {

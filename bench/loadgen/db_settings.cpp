@@ -1,29 +1,28 @@
 #include "bench/loadgen/db_settings.h"
 
-#include <cstdlib>
+#include <stdexcept>
+
+#include "settings/db_settings.h"
 
 namespace loadgen {
 
 namespace {
-
-std::string setting(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
 
 const char* or_null(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
 DbSettings settings_from_environment() {
+  settings::DbSettings read;
+  if (settings::read_db_settings(&read, "127.0.0.1") != 0)
+    throw std::invalid_argument("ONTOLOGIE_DB_PORT is not a port number");
   DbSettings settings;
-  settings.host = setting("ONTOLOGIE_DB_HOST", settings.host);
-  settings.user = setting("ONTOLOGIE_DB_USER", settings.user);
-  settings.password = setting("ONTOLOGIE_DB_PASSWORD", "");
-  settings.database = setting("ONTOLOGIE_DB_NAME", settings.database);
-  settings.port =
-      static_cast<unsigned>(std::strtoul(setting("ONTOLOGIE_DB_PORT", "0").c_str(), nullptr, 10));
-  settings.socket = setting("ONTOLOGIE_DB_SOCKET", "");
+  settings.host = read.host;
+  settings.user = read.user;
+  settings.password = read.password != nullptr ? read.password : "";
+  settings.database = read.database;
+  settings.port = read.port;
+  settings.socket = read.socket != nullptr ? read.socket : "";
   return settings;
 }
 
@@ -34,7 +33,7 @@ bool open_connection(MYSQL* handle, const DbSettings& settings, std::string* err
   }
   if (settings.read_server_group) mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, "server");
   if (settings.set_session_mode)
-    mysql_options(handle, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
+    mysql_options(handle, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
   mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &settings.timeout_s);
   mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &settings.timeout_s);
   mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &settings.timeout_s);

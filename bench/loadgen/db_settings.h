@@ -25,6 +25,8 @@ struct DbSettings {
   unsigned timeout_s = 10;
 };
 
+// The ONTOLOGIE_DB_* settings; throws std::invalid_argument when
+// ONTOLOGIE_DB_PORT is not a port number.
 DbSettings settings_from_environment();
 
 // mysql_init plus mysql_real_connect with the settings. On failure the

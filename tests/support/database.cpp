@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "settings/db_settings.h"
+
 namespace testsupport {
 
 namespace {
@@ -46,16 +48,12 @@ std::string source_path(const std::string& relative) {
 struct TestDatabase::Connection {
   MYSQL handle;
   Connection() {
+    settings::DbSettings db;
+    if (settings::read_db_settings(&db, "127.0.0.1") != 0)
+      throw std::runtime_error("test database: ONTOLOGIE_DB_PORT is not a port number");
     mysql_init(&handle);
-    std::string host = setting("ONTOLOGIE_DB_HOST", "127.0.0.1");
-    std::string user = setting("ONTOLOGIE_DB_USER", "root");
-    std::string password = setting("ONTOLOGIE_DB_PASSWORD");
-    std::string socket = setting("ONTOLOGIE_DB_SOCKET");
-    unsigned port = static_cast<unsigned>(std::atoi(setting("ONTOLOGIE_DB_PORT", "0").c_str()));
-    mysql_options(&handle, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
-    if (mysql_real_connect(&handle, host.c_str(), user.c_str(),
-                           password.empty() ? nullptr : password.c_str(), nullptr, port,
-                           socket.empty() ? nullptr : socket.c_str(),
+    mysql_options(&handle, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
+    if (mysql_real_connect(&handle, db.host, db.user, db.password, nullptr, db.port, db.socket,
                            CLIENT_MULTI_STATEMENTS) == nullptr) {
       std::string message = mysql_error(&handle);
       mysql_close(&handle);
