@@ -24,6 +24,20 @@ void serve(int descriptor, char* request, char* reply) {
   }
 }
 
+// Reads what fgets would (at most size - 1 bytes, up to and including an
+// LF) but returns the number of bytes read, so that a NUL byte inside the
+// line travels like any other byte. 0 at the end of input or on an error.
+int read_input_line(FILE* input, char* line, int size) {
+  int length = 0;
+  while (length < size - 1) {
+    int c = std::getc(input);
+    if (c == EOF) break;
+    line[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return length;
+}
+
 }  // namespace
 
 void str_echo(int descriptor) {
@@ -38,12 +52,14 @@ void str_echo(int descriptor) {
 void str_cli(FILE* input, int descriptor) {
   char line[LINE_SIZE];
   char received[LINE_SIZE];
-  while (std::fgets(line, sizeof line, input) != nullptr) {
-    int length = static_cast<int>(std::strlen(line));
+  int length;
+  // Sent as read, NUL bytes and the LF included: cut at a NUL, the line would
+  // lose its LF, and server and client would wait for each other.
+  while ((length = read_input_line(input, line, sizeof line)) > 0) {
     if (writen(descriptor, line, length) != length) warning("str_cli: writen error on socket");
     // The server takes a last line without LF as a request only at the end
     // of the stream; without this both sides would wait for each other.
-    if (length > 0 && line[length - 1] != '\n' && std::feof(input)) shutdown(descriptor, SHUT_WR);
+    if (line[length - 1] != '\n' && std::feof(input)) shutdown(descriptor, SHUT_WR);
     int n = readline(descriptor, received, sizeof received);
     if (n < 0) error("str_cli: readline error");
     if (n > 0) {

@@ -15,7 +15,8 @@
 // "str_echo: writen error".
 void str_echo(int descriptor);
 
-// Sends each line of input to the connection and prints each reply on
+// Sends each line of input, as read (NUL bytes included), to the
+// connection and prints each reply on
 // standard output (flushed per reply), until input ends; then warns "str_cli:
 // error reading file" if input reports an error. A failed send warns
 // "str_cli: writen error on socket" and still waits for a reply; a closed

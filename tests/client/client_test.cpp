@@ -77,9 +77,9 @@ class StandInServer {
     int connection = accept(listener_, nullptr, nullptr);
     if (connection < 0) return;
     connected_ = true;
-    char line[LINE_SIZE];
-    while (readline(connection, line, LINE_SIZE) > 0) {
-      pieces_.push_back(line);
+    std::string piece;
+    while (read_piece(connection, &piece)) {
+      pieces_.push_back(piece);
       if (pieces_.back() == "quit\n") break;
       pollfd more = {connection, POLLIN, 0};
       char byte;
@@ -93,6 +93,18 @@ class StandInServer {
         break;
     }
     close(connection);
+  }
+
+  // Like the server's readline, but keeps NUL bytes: up to LINE_SIZE - 1
+  // bytes, up to and including an LF, or what came before the end.
+  static bool read_piece(int connection, std::string* piece) {
+    piece->clear();
+    char byte;
+    while (piece->size() < LINE_SIZE - 1 && read(connection, &byte, 1) == 1) {
+      piece->push_back(byte);
+      if (byte == '\n') break;
+    }
+    return !piece->empty();
   }
 
   int listener_ = -1;
@@ -163,6 +175,18 @@ TEST(Client, SendsLinesInPiecesOfALineBufferAndPrintsEachReply) {
                                       std::string(510, 'y') + "\n", "no line feed"}));
   EXPECT_EQ(r.out, "piece 1: 6\npiece 2: 511\npiece 3: 1\npiece 4: 511\npiece 5: 12\n");
   EXPECT_TRUE(server.lock_step());
+}
+
+// Cut at a NUL byte, a line would travel without its LF, and client and
+// server would wait for each other for ever.
+TEST(Client, SendsLinesWithNulBytesWhole) {
+  using namespace std::string_literals;
+  StandInServer server;
+  ProcessResult r = run_client({"127.0.0.1"}, "insterm \0abc\n\0\nend\0"s, server.port());
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(server.pieces(), (std::vector<std::string>{"insterm \0abc\n"s, "\0\n"s, "end\0"s}));
+  EXPECT_EQ(r.out, "piece 1: 13\npiece 2: 2\npiece 3: 4\n");
 }
 
 TEST(Client, PrintsNothingForQuitAndGoesOnWithItsInput) {
