@@ -117,8 +117,10 @@ class Regex {
   //
   // Raises CompileException, leaving `matches` as they were, when the pattern
   // cannot be compiled (the next exec tries again) or studied. A search that
-  // fails for any other reason (match limits, invalid UTF-8) is "no match":
-  // the run ends there with what it has found.
+  // the JIT code cannot finish is made again by the interpreter, so studying
+  // never changes a result. A search that fails for any other reason (the
+  // interpreter's limits, invalid UTF-8) is "no match": the run ends there
+  // with what it has found.
   const std::uint32_t& exec(int flags);
   // str(subject), expr(pattern), exec(flags): compiles on every call.
   const std::uint32_t& exec(const std::string& subject, const std::string& pattern, int flags);

@@ -43,8 +43,17 @@ const std::uint32_t& Regex::exec(int flags) {
 // be recorded (a group above the tenth took part, offsets beyond 32 bits) or
 // the search failed; all of these end a run.
 int Regex::search(std::size_t offset, std::uint32_t options) {
-  int result = pcre2_match(compiled_pattern, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                           subject.size(), offset, options, match_data, nullptr);
+  PCRE2_SPTR text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  int result =
+      pcre2_match(compiled_pattern, text, subject.size(), offset, options, match_data, nullptr);
+  // The JIT code backtracks on a small fixed stack and gives up (its stack
+  // or match limit) where the interpreter, backtracking on the heap, still
+  // finishes. Such a search is made again without the JIT, so that studying
+  // never changes a result.
+  if (studied && result < 0 && result != PCRE2_ERROR_NOMATCH) {
+    result = pcre2_match(compiled_pattern, text, subject.size(), offset, options | PCRE2_NO_JIT,
+                         match_data, nullptr);
+  }
   if (result <= 0) return result;
   const PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(match_data);
   if (pairs[1] < pairs[0] || pairs[1] > std::numeric_limits<std::uint32_t>::max()) return 0;

@@ -36,6 +36,9 @@ struct ExecCase {
 
 const char kCommandPattern[] = "([a-z]+)[ ]*([a-z0-9]*)[ ]*([a-z0-9]*)";
 const std::string kWithZeroByte("a\0b", 3);
+// Long enough that a backtracking group repeated over it outgrows the JIT's
+// default stack, which the interpreter (on the heap) does not.
+const std::string kLongRun = std::string(10000, 'a') + "c";
 
 const ExecCase kCases[] = {
     {"command",
@@ -45,6 +48,15 @@ const ExecCase kCases[] = {
      1,
      {{0, 12, {{0, 7, "insterm"}, {8, 3, "cat"}, {12, 0, ""}}}}},
     {"command_empty_subject", kCommandPattern, "", 0, 0, {}},
+    {"long_repeated_group", "(a|b)*c", kLongRun, 0, 1, {{0, 10001, {{9999, 1, "a"}}}}},
+    {"long_repeated_bare_group", "(?:a|b)*c", kLongRun, 0, 1, {{0, 10001, {}}}},
+    {"long_repeated_alternatives", "(a|bc)+c", kLongRun, 0, 1, {{0, 10001, {{9999, 1, "a"}}}}},
+    {"long_runs_all",
+     "(a|b)*c",
+     kLongRun + kLongRun,
+     Regex::MATCH_ALL,
+     2,
+     {{0, 10001, {{9999, 1, "a"}}}, {10001, 10001, {{20000, 1, "a"}}}}},
     {"command_no_letter", kCommandPattern, "123 ABC", 0, 0, {}},
     {"group_not_taking_part", "(a)|(b)", "xb", 0, 1, {{1, 1, {{0, 0, ""}, {1, 1, "b"}}}}},
     {"atoms_end_at_highest_group", "(a)|(b)", "a", 0, 1, {{0, 1, {{0, 1, "a"}}}}},
