@@ -4,6 +4,7 @@
 // connection, without a restart. One private database, stopped and started
 // by the tests here, so nothing else shares it.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -76,7 +77,10 @@ TEST_F(DatabaseOutage, ServerAnswersEveryCommandAndRecoversOnTheSameConnection) 
   ASSERT_EQ(before.request("insterm animal"), "ok: term added\n");
   ASSERT_EQ(before.request("insterm cat"), "ok: term added\n");
   ASSERT_EQ(before.request("insrel animal cat"), "ok: relation added\n");
-  const std::size_t children_before = server.children().size();
+  // Followed by its connection: a count of children would also take in the
+  // readiness probe's, which may still be exiting.
+  const pid_t serving_before = server.child_serving(before);
+  ASSERT_GT(serving_before, 0);
 
   db_->stop();
   LineConnection during(server.port());
@@ -89,7 +93,9 @@ TEST_F(DatabaseOutage, ServerAnswersEveryCommandAndRecoversOnTheSameConnection) 
   // Requests that name no command never needed the database.
   EXPECT_EQ(during.request("nonsense"), "error: error evaluating command\n");
   EXPECT_TRUE(server.running());
-  EXPECT_EQ(server.children().size(), children_before + 1) << "a server child ended";
+  EXPECT_EQ(server.child_serving(before), serving_before) << "a server child ended";
+  const pid_t serving_during = server.child_serving(during);
+  EXPECT_GT(serving_during, 0) << "a server child ended";
 
   db_->start();
   EXPECT_EQ(before.request("general cat"), "animal\n");
@@ -97,6 +103,8 @@ TEST_F(DatabaseOutage, ServerAnswersEveryCommandAndRecoversOnTheSameConnection) 
   EXPECT_EQ(before.request("insterm cat"), "error: term is already in kb\n");
   LineConnection after(server.port());
   EXPECT_EQ(after.request("insrel animal dog"), "ok: relation added\n");
+  EXPECT_EQ(server.child_serving(before), serving_before);
+  EXPECT_EQ(server.child_serving(during), serving_during);
 
   EXPECT_EQ(db_->query("SELECT Term FROM termy ORDER BY Term"),
             (testsupport::Rows{{"animal"}, {"cat"}, {"dog"}}));

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/socket_owner.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -260,6 +262,10 @@ std::vector<pid_t> ServerProcess::zombie_children() const {
     if (process_parent(child, &parent, &state) && state == 'Z') result.push_back(child);
   }
   return result;
+}
+
+pid_t ServerProcess::child_serving(const LineConnection& connection) const {
+  return peer_socket_holder(connection.descriptor(), children());
 }
 
 LineConnection::LineConnection(int port, const std::string& address) {

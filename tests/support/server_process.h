@@ -17,6 +17,8 @@
 
 namespace testsupport {
 
+class LineConnection;
+
 struct ServerOptions {
   EnvOverrides env;  // e.g. TestDatabase::env(); applied last, so may override below
   int port = 0;      // 0: a free port
@@ -65,6 +67,9 @@ class ServerProcess {
   // have finished but were not collected (zombies).
   std::vector<pid_t> children() const;
   std::vector<pid_t> zombie_children() const;
+  // The child that serves a connection to this server; -1 when none does
+  // (not yet accepted, or the child has ended).
+  pid_t child_serving(const LineConnection& connection) const;
 
  private:
   struct LogReader;
