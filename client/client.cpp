@@ -13,12 +13,12 @@
 #include "common/settings.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) error("usage: client ip_address");
-  int port = read_kb_port();
-  if (port < 0) error("client: invalid ONTOLOGIE_KB_PORT");
+  if (argc != 2) common::error("usage: client ip_address");
+  int port = common::read_kb_port();
+  if (port < 0) common::error("client: invalid ONTOLOGIE_KB_PORT");
 
   int connection = socket(AF_INET, SOCK_STREAM, 0);
-  if (connection < 0) error("client: can't open stream socket");
+  if (connection < 0) common::error("client: can't open stream socket");
   sockaddr_in server;
   std::memset(&server, 0, sizeof server);
   server.sin_family = AF_INET;
@@ -26,10 +26,10 @@ int main(int argc, char** argv) {
   server.sin_addr.s_addr = inet_addr(argv[1]);
   server.sin_port = htons(static_cast<uint16_t>(port));
   if (connect(connection, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-    error("client: can't connect to server");
+    common::error("client: can't connect to server");
   }
 
-  str_cli(stdin, connection);
+  common::str_cli(stdin, connection);
   close(connection);
   return 0;
 }

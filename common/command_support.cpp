@@ -8,6 +8,8 @@
 #include "common/messages.h"
 #include "common/sizes.h"
 
+namespace common {
+
 const char kTerms[] = "termy";
 const char kRelations[] = "relacje";
 const char kTermColumn[] = "Term";
@@ -83,3 +85,5 @@ int run_change(MYSQL* handle, const char* head, const char* table, const char* f
   log_line(statement);
   return query_db(statement, handle);
 }
+
+}  // namespace common

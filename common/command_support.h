@@ -4,6 +4,8 @@
 
 #include <mysql.h>
 
+namespace common {
+
 // Table and column names of the server's layout.
 extern const char kTerms[];       // "termy"
 extern const char kRelations[];   // "relacje"
@@ -42,5 +44,7 @@ int run_change(MYSQL* handle, const char* head, const char* table, const char* f
 // long", when it does not fit.
 bool build_statement(char* statement, const char* head, const char* table, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_COMMAND_SUPPORT_H_

@@ -28,10 +28,14 @@
 
 #include "common/sizes.h"
 
+namespace common {
+
 int insterm(char* const* tokens, char* reply);
 int remterm(char* const* tokens, char* reply);
 int insrel(char* const* tokens, char* reply);
 int remrel(char* const* tokens, char* reply);
 int general(char* const* tokens, char* reply);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_COMMANDS_H_

@@ -9,6 +9,8 @@
 #include "common/sizes.h"
 #include "settings/db_settings.h"
 
+namespace common {
+
 namespace {
 
 // Runs the lookup and finds the first row holding value. Returns the result
@@ -113,3 +115,5 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
   mysql_free_result(result);
   return copied ? 1 : 0;
 }
+
+}  // namespace common

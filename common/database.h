@@ -9,6 +9,8 @@
 
 #include "common/sizes.h"
 
+namespace common {
+
 // Opens the connection for one command on the caller's handle, with the
 // settings of settings.h, the option-file group "server", and a session SQL
 // mode of its own (not strict, so that an empty identifier text gets the
@@ -41,5 +43,7 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
 // field index.
 int exists(const char* value, const char* column, const char* table, MYSQL* handle, char* out,
            int out_size, int index);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_DATABASE_H_

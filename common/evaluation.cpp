@@ -7,6 +7,8 @@
 #include "common/messages.h"
 #include "common/sizes.h"
 
+namespace common {
+
 namespace {
 
 // The POSIX locale's classes, spelled out so that no locale can change them.
@@ -99,3 +101,5 @@ int proc_cmd(const char* request, char* reply) {
   std::snprintf(reply, REPLY_SIZE, "error: wrong cmd code\n");
   return -1;
 }
+
+}  // namespace common

@@ -5,6 +5,8 @@
 
 #include "common/sizes.h"
 
+namespace common {
+
 // Command codes that ev_cmd returns.
 enum CommandCode {
   CMD_NONE = -1,
@@ -39,5 +41,7 @@ int ev_cmd(const char* request, char* const* tokens);
 // with "error: error evaluating command\n" when no command is named. Logs
 // "cmd: <code>" on standard error before running a command.
 int proc_cmd(const char* request, char* reply);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_EVALUATION_H_

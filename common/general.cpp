@@ -9,6 +9,8 @@
 #include "common/messages.h"
 #include "common/sizes.h"
 
+namespace common {
+
 namespace {
 
 // Each row replaces the reply of the row before, so the reply names the
@@ -55,3 +57,5 @@ int generalise(char* const* tokens, MYSQL* db, char* reply) {
 int general(char* const* tokens, char* reply) {
   return run_command(tokens, 1, reply, "error: no connection to db\n", generalise);
 }
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include "common/sizes.h"
 #include "common/stream_io.h"
 
+namespace common {
+
 namespace {
 
 // Runs the request loop with buffers that live for the whole connection.
@@ -69,3 +71,5 @@ void str_cli(FILE* input, int descriptor) {
   }
   if (std::ferror(input)) warning("str_cli: error reading file");
 }
+
+}  // namespace common

@@ -8,6 +8,8 @@
 
 #include "common/sizes.h"
 
+namespace common {
+
 // Serves one connection: reads a request, evaluates it with proc_cmd and
 // writes the reply (its text up to the NUL), until the client ends or
 // resets the connection or sends quit (no reply). Ends the process through
@@ -24,5 +26,7 @@ void str_echo(int descriptor);
 // then the sending side is shut down, so that the server answers it. A read
 // error on the connection ends the process with "str_cli: readline error".
 void str_cli(FILE* input, int descriptor);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_LOOPS_H_

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace common {
+
 void error(const char* message) {
   warning(message);
   std::exit(1);
@@ -21,3 +23,5 @@ void log_number(long number) {
   std::fprintf(stderr, "%ld\n", number);
   std::fflush(stderr);
 }
+
+}  // namespace common

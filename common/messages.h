@@ -3,6 +3,8 @@
 #ifndef ONTOLOGIE_COMMON_MESSAGES_H_
 #define ONTOLOGIE_COMMON_MESSAGES_H_
 
+namespace common {
+
 // Writes message and a newline to standard error and ends the process with
 // status 1. Used for every fatal condition.
 [[noreturn]] void error(const char* message);
@@ -14,5 +16,7 @@ void warning(const char* message);
 // error: the text and a newline.
 void log_line(const char* text);
 void log_number(long number);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_MESSAGES_H_

@@ -4,6 +4,8 @@
 #include "common/command_support.h"
 #include "common/commands.h"
 
+namespace common {
+
 namespace {
 
 // Looks up the general and then the specific term; a term that is not found
@@ -45,3 +47,5 @@ int insrel(char* const* tokens, char* reply) {
 int remrel(char* const* tokens, char* reply) {
   return run_command(tokens, 2, reply, "error: could not connect to db\n", remove_relation);
 }
+
+}  // namespace common

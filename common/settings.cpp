@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+namespace common {
+
 int read_db_settings(DbSettings* settings) {
   return settings::read_db_settings(settings, "127.0.0.1");
 }
@@ -19,3 +21,5 @@ int read_kb_address(in_addr* address) {
   }
   return inet_pton(AF_INET, text, address) == 1 ? 0 : -1;
 }
+
+}  // namespace common

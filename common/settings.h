@@ -7,6 +7,8 @@
 
 #include "settings/db_settings.h"
 
+namespace common {
+
 // Where connect_db connects: the shared settings, with the host defaulting
 // to "127.0.0.1". A null password or socket leaves the choice to the client
 // library (and its option files).
@@ -25,5 +27,7 @@ int read_kb_port();
 // dotted notation; any local address by default), stored in network byte
 // order. Returns 0, or -1 when the variable is not such an address.
 int read_kb_address(in_addr* address);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_SETTINGS_H_

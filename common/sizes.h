@@ -3,6 +3,8 @@
 #ifndef ONTOLOGIE_COMMON_SIZES_H_
 #define ONTOLOGIE_COMMON_SIZES_H_
 
+namespace common {
+
 // A line on the connection: at most LINE_SIZE - 1 bytes of text and a NUL.
 enum { LINE_SIZE = 512 };
 // The reply that a command leaves for str_echo; every reply fits it.
@@ -14,5 +16,7 @@ enum { STATEMENT_SIZE = 256, CLAUSE_SIZE = 112 };
 // The longest term the commands accept: the longest insert clause,
 // " (ID_Termu, Term) VALUES ('', '" + term + "')", still fits CLAUSE_SIZE.
 enum { TERM_MAX = 78 };
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_SIZES_H_

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace common {
+
 int readn(int descriptor, char* buffer, int count) {
   int total = 0;
   while (total < count) {
@@ -44,3 +46,5 @@ int readline(int descriptor, char* buffer, int size) {
   buffer[stored] = '\0';
   return stored + 1;
 }
+
+}  // namespace common

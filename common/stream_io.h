@@ -4,6 +4,8 @@
 #ifndef ONTOLOGIE_COMMON_STREAM_IO_H_
 #define ONTOLOGIE_COMMON_STREAM_IO_H_
 
+namespace common {
+
 // Reads until count bytes are in buffer or the stream ends. Returns the
 // number of bytes read (less than count only at the end of the stream), the
 // negative result of a failing read call, or 0 when count <= 0.
@@ -22,5 +24,7 @@ int writen(int descriptor, const char* data, int count);
 // error. A size of 1 stores only the NUL and returns 1; a size below 1
 // stores nothing and returns -1.
 int readline(int descriptor, char* buffer, int size);
+
+}  // namespace common
 
 #endif  // ONTOLOGIE_COMMON_STREAM_IO_H_

@@ -5,6 +5,8 @@
 #include "common/commands.h"
 #include "common/messages.h"
 
+namespace common {
+
 namespace {
 
 int add_term(char* const* tokens, MYSQL* db, char* reply) {
@@ -46,3 +48,5 @@ int insterm(char* const* tokens, char* reply) {
 int remterm(char* const* tokens, char* reply) {
   return run_command(tokens, 1, reply, "error: no connection to db \n", remove_term);
 }
+
+}  // namespace common

@@ -10,6 +10,8 @@
 #include "common/loops.h"
 #include "common/messages.h"
 
+namespace server {
+
 namespace {
 
 // Failures that belong to one connection, not to the listening socket: a
@@ -38,7 +40,7 @@ int accept_connection(int listener) {
     socklen_t length = sizeof peer;
     int connection = accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
     if (connection >= 0) return connection;
-    if (!accept_should_retry(errno)) error("server: accept error");
+    if (!accept_should_retry(errno)) common::error("server: accept error");
   }
 }
 
@@ -46,7 +48,7 @@ int accept_connection(int listener) {
 
 int open_listener(in_addr address, int port) {
   int listener = socket(AF_INET, SOCK_STREAM, 0);
-  if (listener < 0) error("server: can't open stream socket");
+  if (listener < 0) common::error("server: can't open stream socket");
   // Without it, a restart fails to bind for a minute after any session that
   // the server closed (quit), while those connections sit in TIME_WAIT. A
   // port that another server listens on still cannot be bound.
@@ -58,7 +60,7 @@ int open_listener(in_addr address, int port) {
   local.sin_addr = address;
   local.sin_port = htons(static_cast<uint16_t>(port));
   if (bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0) {
-    error("server: can't bind local address");
+    common::error("server: can't bind local address");
   }
   listen(listener, 5);
   return listener;
@@ -68,12 +70,14 @@ void serve_forever(int listener) {
   for (;;) {
     int connection = accept_connection(listener);
     pid_t child = fork();
-    if (child < 0) error("server: fork error");
+    if (child < 0) common::error("server: fork error");
     if (child == 0) {
       close(listener);
-      str_echo(connection);
+      common::str_echo(connection);
       std::exit(0);
     }
     close(connection);
   }
 }
+
+}  // namespace server

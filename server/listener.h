@@ -4,6 +4,8 @@
 
 #include <netinet/in.h>
 
+namespace server {
+
 // Creates an IPv4 stream socket bound to address:port (port in host order)
 // and listening with a backlog of 5. Ends the process through error with
 // "server: can't open stream socket" or "server: can't bind local address".
@@ -14,5 +16,7 @@ int open_listener(in_addr address, int port);
 // error with "server: accept error" or "server: fork error". Finished
 // children must be collected by the caller's choice of SIGCHLD disposition.
 [[noreturn]] void serve_forever(int listener);
+
+}  // namespace server
 
 #endif  // ONTOLOGIE_SERVER_LISTENER_H_

@@ -16,12 +16,12 @@ int main() {
   // child ends with "str_echo: writen error" instead of dying silently.
   std::signal(SIGPIPE, SIG_IGN);
 
-  DbSettings db;
-  if (read_db_settings(&db) != 0) error("server: invalid ONTOLOGIE_DB_PORT");
-  int port = read_kb_port();
-  if (port < 0) error("server: invalid ONTOLOGIE_KB_PORT");
+  common::DbSettings db;
+  if (common::read_db_settings(&db) != 0) common::error("server: invalid ONTOLOGIE_DB_PORT");
+  int port = common::read_kb_port();
+  if (port < 0) common::error("server: invalid ONTOLOGIE_KB_PORT");
   in_addr address;
-  if (read_kb_address(&address) != 0) error("server: invalid ONTOLOGIE_KB_ADDRESS");
+  if (common::read_kb_address(&address) != 0) common::error("server: invalid ONTOLOGIE_KB_ADDRESS");
 
-  serve_forever(open_listener(address, port));
+  server::serve_forever(server::open_listener(address, port));
 }

@@ -1,5 +1,7 @@
 #include "tool/db_calls.h"
 
+namespace tool {
+
 bool execute_change(mysqlpp::Connection& connection, const std::string& statement) {
   mysqlpp::Query query = connection.query();
   query.disable_exceptions();
@@ -18,3 +20,5 @@ std::string column_text(const mysqlpp::Row& row, const std::string& column) {
   const mysqlpp::String& value = row[column.c_str()];
   return std::string(value.data(), value.length());
 }
+
+}  // namespace tool

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace tool {
+
 // Runs a statement that changes data. Returns false when the server refuses
 // it (a duplicate key, a missing table, a lost connection); never throws for
 // a refusal, so each command can report it with its own result code.
@@ -18,5 +20,7 @@ mysqlpp::StoreQueryResult store_rows(mysqlpp::Connection& connection, const std:
 
 // The value of a row's column, named as in the statement, as text.
 std::string column_text(const mysqlpp::Row& row, const std::string& column);
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_DB_CALLS_H_

@@ -4,6 +4,8 @@
 #include "tool/ont_comm.h"
 #include "tool/statements.h"
 
+namespace tool {
+
 // One line "<term, general>" per relation, in the order the database
 // returns them, then "#0 ok"; "<term, >" alone when there is none.
 //
@@ -26,3 +28,5 @@ std::string OntComm::generalize() {
 }
 
 std::string OntComm::generalize_all() { return "#-10 genall is not implemented yet"; }
+
+}  // namespace tool

@@ -32,14 +32,14 @@ int main(int argc, char** argv) {
   if (argc <= 1) return 0;
   try {
     const std::string command = command_text(argc, argv);
-    OntComm ont(db_settings_from_environment());
+    tool::OntComm ont(tool::db_settings_from_environment());
     print_line(ont.proc_command(command));
-  } catch (const OntCommError& error) {
+  } catch (const tool::OntCommError& error) {
     print_line(error.message());
   } catch (...) {
     // Anything else (memory exhaustion, another report of the database
     // library) still ends with a result line rather than an abort.
-    print_line(OntCommError(UNKNOWN_ERROR).message());
+    print_line(tool::OntCommError(tool::UNKNOWN_ERROR).message());
   }
   return 0;
 }

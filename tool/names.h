@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace tool {
+
 extern const std::string terms;         // "termy": table of terms
 extern const std::string rels;          // "relacje": table of relations
 extern const std::string term;          // "Term": a term's text
@@ -17,5 +19,7 @@ extern const std::string id_term_spec;  // "ID_TermSpec": the more specific term
 // Greatest number of characters in a term: the width of column Term and the
 // limit that the insertion enforces.
 constexpr int term_size = 60;
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_NAMES_H_

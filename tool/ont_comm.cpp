@@ -3,6 +3,8 @@
 #include "settings/db_settings.h"
 #include "tool/ont_comm_error.h"
 
+namespace tool {
+
 OntComm::OntComm(const DbSettings& settings)
     : database(settings.database),
       connection(true),
@@ -74,3 +76,5 @@ std::string OntComm::dispatch() {
       throw OntCommError(UNKNOWN_COMMAND);
   }
 }
+
+}  // namespace tool

@@ -17,6 +17,8 @@
 #include "tool/params.h"
 #include "tool/settings.h"
 
+namespace tool {
+
 class OntComm {
  public:
   // Keeps the settings; does not connect.
@@ -56,5 +58,7 @@ class OntComm {
   std::string user;
   std::string password;
 };
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_ONT_COMM_H_

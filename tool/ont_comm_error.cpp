@@ -1,5 +1,7 @@
 #include "tool/ont_comm_error.h"
 
+namespace tool {
+
 namespace {
 
 // Indexed by the code.
@@ -29,3 +31,5 @@ std::string OntCommError::message() const {
   if (index >= kCodeCount) return "#-1 : error index out of range";
   return kResultLines[index];
 }
+
+}  // namespace tool

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tool {
+
 enum ErrorName : std::int32_t {
   BYE = 0,
   UNKNOWN_ERROR = 1,
@@ -35,5 +37,7 @@ class OntCommError {
 
   ErrorName code;
 };
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_ONT_COMM_ERROR_H_

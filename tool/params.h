@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace tool {
+
 enum CommandName : std::uint32_t {
   CMD_NONE = 0,     // the text holds no command word
   CMD_UNKNOWN = 1,  // the command word is no keyword
@@ -23,5 +25,7 @@ struct Params {
   std::string arg1;  // lowercase ASCII letters and digits only, maybe empty
   std::string arg2;  // likewise
 };
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_PARAMS_H_

@@ -4,6 +4,8 @@
 #include "tool/ont_comm.h"
 #include "tool/ont_comm_error.h"
 
+namespace tool {
+
 const char* const command_pattern = "([a-z]+)[ ]*([a-z0-9]*)[ ]*([a-z0-9]*)";
 
 namespace {
@@ -46,3 +48,5 @@ void parse_command(const std::string& command, const std::string& pattern, Param
 void OntComm::extract(const std::string& command) {
   parse_command(command, command_pattern, params);
 }
+
+}  // namespace tool

@@ -9,6 +9,8 @@
 
 #include "tool/params.h"
 
+namespace tool {
+
 extern const char* const command_pattern;
 
 // Matches `command` against `pattern` (groups: command word, first and
@@ -17,5 +19,7 @@ extern const char* const command_pattern;
 // replaced only on a match. Throws OntCommError(REGEX_ERROR) when the
 // pattern cannot be compiled, leaving cmd at CMD_NONE.
 void parse_command(const std::string& command, const std::string& pattern, Params& params);
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_PARSER_H_

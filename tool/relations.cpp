@@ -4,6 +4,8 @@
 #include "tool/ont_comm_error.h"
 #include "tool/statements.h"
 
+namespace tool {
+
 // A pair already stored is refused by the table's primary key; that refusal
 // is the insertion's failure.
 void OntComm::insert_relation() {
@@ -22,3 +24,5 @@ void OntComm::remove_relation() {
     throw OntCommError(REMOVE_RELATION_FAILED);
   }
 }
+
+}  // namespace tool

@@ -5,6 +5,8 @@
 #include "tool/ont_comm_error.h"
 #include "tool/statements.h"
 
+namespace tool {
+
 // Relations go first, so that a failure never leaves relations behind
 // that point into a fresh table of terms.
 void OntComm::new_ont() {
@@ -18,3 +20,5 @@ void OntComm::new_ont() {
     if (!execute_change(connection, statement)) throw OntCommError(CREATE_TABLES_FAILED);
   }
 }
+
+}  // namespace tool

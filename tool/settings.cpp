@@ -2,6 +2,8 @@
 
 #include "settings/db_settings.h"
 
+namespace tool {
+
 namespace {
 
 std::string or_empty(const char* text) { return text != nullptr ? text : ""; }
@@ -20,3 +22,5 @@ DbSettings db_settings_from_environment() {
   settings.database = read.database;
   return settings;
 }
+
+}  // namespace tool

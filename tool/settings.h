@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace tool {
+
 struct DbSettings {
   std::string host = "localhost";
   // 0 leaves the port to the client library; empty when the setting is no
@@ -19,5 +21,7 @@ struct DbSettings {
 // Each of ONTOLOGIE_DB_HOST, _PORT, _SOCKET, _USER, _PASSWORD and _NAME that
 // is set to a non-empty value replaces its default.
 DbSettings db_settings_from_environment();
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_SETTINGS_H_

@@ -2,6 +2,8 @@
 
 #include "tool/names.h"
 
+namespace tool {
+
 namespace {
 
 const std::string kDq = "\"";
@@ -69,3 +71,5 @@ std::string generalisations_statement(const std::string& id) {
 std::string term_name_statement(const std::string& id) {
   return "SELECT " + term + " FROM " + terms + " WHERE " + equals(id_term, id);
 }
+
+}  // namespace tool

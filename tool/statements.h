@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace tool {
+
 // Table definitions, in the order newont sends them.
 std::string drop_table_statement(const std::string& table);
 std::string create_relations_statement();
@@ -30,5 +32,7 @@ std::string delete_relation_statement(const std::string& gen, const std::string&
 // Generalisation listing.
 std::string generalisations_statement(const std::string& id);  // relations naming id as specific
 std::string term_name_statement(const std::string& id);        // Term of an identifier
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TOOL_STATEMENTS_H_

@@ -5,6 +5,8 @@
 #include "tool/ont_comm_error.h"
 #include "tool/statements.h"
 
+namespace tool {
+
 std::string OntComm::get_id_term(std::string text) {
   const mysqlpp::StoreQueryResult rows = store_rows(connection, id_lookup_statement(text));
   if (rows.size() != 1) throw OntCommError(TERM_NOT_FOUND);
@@ -35,3 +37,5 @@ void OntComm::remove_term() {
     throw OntCommError(REMOVE_TERM_FAILED);
   }
 }
+
+}  // namespace tool

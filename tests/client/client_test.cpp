@@ -88,7 +88,7 @@ class StandInServer {
       }
       std::string reply = "piece " + std::to_string(pieces_.size()) + ": " +
                           std::to_string(pieces_.back().size()) + "\n";
-      if (writen(connection, reply.data(), static_cast<int>(reply.size())) !=
+      if (common::writen(connection, reply.data(), static_cast<int>(reply.size())) !=
           static_cast<int>(reply.size()))
         break;
     }
@@ -100,7 +100,7 @@ class StandInServer {
   static bool read_piece(int connection, std::string* piece) {
     piece->clear();
     char byte;
-    while (piece->size() < LINE_SIZE - 1 && read(connection, &byte, 1) == 1) {
+    while (piece->size() < common::LINE_SIZE - 1 && read(connection, &byte, 1) == 1) {
       piece->push_back(byte);
       if (byte == '\n') break;
     }

@@ -12,6 +12,8 @@
 #include "common/sizes.h"
 #include "tests/support/process.h"
 
+namespace common {
+
 namespace {
 
 // Points every connection at a port where nothing listens.
@@ -87,3 +89,5 @@ TEST_F(NoDatabase, ATermOverTheLimitIsAnsweredWithoutTouchingTheDatabase) {
 }
 
 }  // namespace
+
+}  // namespace common

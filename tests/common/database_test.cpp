@@ -10,6 +10,8 @@
 #include "common/sizes.h"
 #include "tests/support/database.h"
 
+namespace common {
+
 namespace {
 
 class DatabaseAccess : public testing::Test {
@@ -133,3 +135,5 @@ TEST(ConnectDb, AFailedConnectionWarnsWithAnEmptyLineAndReleasesTheHandle) {
 }
 
 }  // namespace
+
+}  // namespace common

@@ -9,6 +9,8 @@
 
 #include "common/sizes.h"
 
+namespace common {
+
 namespace {
 
 struct Tokens {
@@ -136,3 +138,5 @@ TEST(ProcCmd, QuitLogsItsCodeAndLeavesTheReplyAlone) {
 }
 
 }  // namespace
+
+}  // namespace common

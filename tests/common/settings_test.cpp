@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace common {
+
 namespace {
 
 void set(const char* name, const char* value) {
@@ -73,3 +75,5 @@ TEST(Settings, DatabaseSettingsHaveTheServerDefaults) {
 }
 
 }  // namespace
+
+}  // namespace common

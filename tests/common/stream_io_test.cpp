@@ -13,6 +13,8 @@
 
 #include "common/sizes.h"
 
+namespace common {
+
 namespace {
 
 // A pipe whose write end is filled up front (pipes hold 64 KiB).
@@ -179,3 +181,5 @@ TEST(Writen, ReportsAFailedWriteAndWritesNothingForNoCount) {
 }
 
 }  // namespace
+
+}  // namespace common

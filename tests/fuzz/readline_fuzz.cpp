@@ -19,6 +19,8 @@
 #include "common/stream_io.h"
 #include "tests/fuzz/fuzz_check.h"
 
+namespace common {
+
 namespace {
 
 // The most a socket pair takes before its writer would block.
@@ -89,3 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   close(ends[1]);
   return 0;
 }
+
+}  // namespace common

@@ -14,6 +14,8 @@
 #include "common/evaluation.h"
 #include "tests/fuzz/fuzz_check.h"
 
+namespace common {
+
 namespace {
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -126,3 +128,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace common

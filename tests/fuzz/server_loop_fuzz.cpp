@@ -22,6 +22,8 @@
 #include "common/sizes.h"
 #include "tests/fuzz/fuzz_check.h"
 
+namespace common {
+
 namespace {
 
 constexpr std::size_t kMostStream = 16 * 1024;
@@ -131,3 +133,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_replies(replies, expected_replies(stream));
   return 0;
 }
+
+}  // namespace common

@@ -16,6 +16,8 @@
 #include "tool/ont_comm.h"
 #include "tool/settings.h"
 
+namespace tool {
+
 namespace {
 
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -105,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(after.arg2 == arg2, "arg2 follows the grammar");
   return 0;
 }
+
+}  // namespace tool

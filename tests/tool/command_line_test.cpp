@@ -1,6 +1,8 @@
 // The command line and the replies that need no table.
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 namespace {
 
 TEST_F(OntcommTest, NoArgumentsPrintsNothing) { EXPECT_EQ(run({}), ""); }
@@ -41,3 +43,5 @@ TEST_F(OntcommTest, ArgumentsAreJoinedBySpaces) {
 }
 
 }  // namespace
+
+}  // namespace tool

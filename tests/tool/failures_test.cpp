@@ -1,6 +1,8 @@
 // Failures of the database and of the tables, as the user sees them.
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::Rows;
@@ -50,3 +52,5 @@ TEST_F(OntcommTest, ServerSettingsStayUntouched) {
 }
 
 }  // namespace
+
+}  // namespace tool

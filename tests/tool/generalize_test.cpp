@@ -1,6 +1,8 @@
 // gen: the direct generalisations of a term.
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::Rows;
@@ -67,3 +69,5 @@ TEST_F(OntcommTest, GenallTouchesNoTable) {
 }
 
 }  // namespace
+
+}  // namespace tool

@@ -7,6 +7,8 @@
 #include "tests/support/database.h"
 #include "tests/support/process.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::EnvOverrides;
@@ -75,3 +77,5 @@ TEST(Offline, PortThatIsNoNumberIsADatabaseError) {
 }
 
 }  // namespace
+
+}  // namespace tool

@@ -1,5 +1,7 @@
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 using testsupport::EnvOverrides;
 using testsupport::Rows;
 
@@ -45,3 +47,5 @@ std::string OntcommTest::id_of(const std::string& word) {
   const Rows rows = db->query("SELECT ID_Term FROM termy WHERE Term = '" + word + "'");
   return rows.size() == 1 ? rows[0][0] : "";
 }
+
+}  // namespace tool

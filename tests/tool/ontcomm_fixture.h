@@ -9,6 +9,8 @@
 #include "tests/support/database.h"
 #include "tests/support/process.h"
 
+namespace tool {
+
 class OntcommTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -31,5 +33,7 @@ class OntcommTest : public ::testing::Test {
 
   std::unique_ptr<testsupport::TestDatabase> db;
 };
+
+}  // namespace tool
 
 #endif  // ONTOLOGIE_TESTS_TOOL_ONTCOMM_FIXTURE_H_

@@ -7,6 +7,8 @@
 #include "tool/ont_comm.h"
 #include "tool/ont_comm_error.h"
 
+namespace tool {
+
 namespace {
 
 struct ParseCase {
@@ -112,3 +114,5 @@ TEST(Parser, PatternWithFewerGroupsSetsOnlyTheirArguments) {
 }
 
 }  // namespace
+
+}  // namespace tool

@@ -1,6 +1,8 @@
 // insrel and remrel, and the rows they leave in relacje.
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::Rows;
@@ -85,3 +87,5 @@ TEST_F(OntcommTest, RemrelReportsARefusedDeletion) {
 }
 
 }  // namespace
+
+}  // namespace tool

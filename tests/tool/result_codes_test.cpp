@@ -2,6 +2,8 @@
 
 #include "tool/ont_comm_error.h"
 
+namespace tool {
+
 namespace {
 
 TEST(ResultCodes, EveryCodeHasItsLine) {
@@ -37,3 +39,5 @@ TEST(ResultCodes, CodeOutsideTheTableIsOutOfRange) {
 }
 
 }  // namespace
+
+}  // namespace tool

@@ -1,6 +1,8 @@
 // newont: the two tables, their layout, and what a failing step leaves.
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::Rows;
@@ -98,3 +100,5 @@ TEST_F(OntcommTest, NewontStopsAtTheFailedStatement) {
 }
 
 }  // namespace
+
+}  // namespace tool

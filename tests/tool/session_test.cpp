@@ -5,6 +5,8 @@
 #include "tool/ont_comm_error.h"
 #include "tool/settings.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::Rows;
@@ -49,3 +51,5 @@ TEST_F(SessionTest, EveryCommandSelectsTheDatabase) {
 }
 
 }  // namespace
+
+}  // namespace tool

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace tool {
+
 namespace {
 
 const char* const kVariables[] = {"ONTOLOGIE_DB_HOST",     "ONTOLOGIE_DB_PORT",
@@ -89,3 +91,5 @@ TEST_F(SettingsTest, PortMustBeANumberUpTo65535) {
 }
 
 }  // namespace
+
+}  // namespace tool

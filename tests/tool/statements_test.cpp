@@ -5,6 +5,8 @@
 
 #include "tool/names.h"
 
+namespace tool {
+
 namespace {
 
 TEST(Statements, Texts) {
@@ -38,3 +40,5 @@ TEST(Statements, Texts) {
 }
 
 }  // namespace
+
+}  // namespace tool

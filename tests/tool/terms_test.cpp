@@ -1,6 +1,8 @@
 // insterm and remterm, and the rows they leave.
 #include "tests/tool/ontcomm_fixture.h"
 
+namespace tool {
+
 namespace {
 
 using testsupport::Rows;
@@ -103,3 +105,5 @@ TEST_F(OntcommTest, TermStoredTwiceIsNotFound) {
 }
 
 }  // namespace
+
+}  // namespace tool
