@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,10 +107,21 @@ struct ServerProcess::LogReader {
   void run() {
     char buffer[65536];
     for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      pollfd ready = {fd, POLLIN, 0};
+      if (poll(&ready, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      // Read under the lock: whoever holds it and finds the pipe empty
+      // knows that the text holds everything written so far.
       std::lock_guard<std::mutex> lock(mutex);
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        ended = true;
+        grown.notify_all();
+        return;
+      }
       text.append(buffer, static_cast<size_t>(n));
       last_growth = Clock::now();
       grown.notify_all();
@@ -117,6 +129,11 @@ struct ServerProcess::LogReader {
     std::lock_guard<std::mutex> lock(mutex);
     ended = true;
     grown.notify_all();
+  }
+  // Bytes written but not yet read; call with the lock held.
+  bool unread() const {
+    int pending = 0;
+    return ioctl(fd, FIONREAD, &pending) == 0 && pending > 0;
   }
 };
 
@@ -232,7 +249,8 @@ std::string ServerProcess::settled_log(int quiet_ms, int timeout_ms) const {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(log_->mutex);
-      bool quiet = Clock::now() - log_->last_growth >= std::chrono::milliseconds(quiet_ms);
+      bool quiet = Clock::now() - log_->last_growth >= std::chrono::milliseconds(quiet_ms) &&
+                   !log_->unread();
       if (quiet || ms_left(deadline) == 0) return log_->text;
     }
     pause_ms(10);
@@ -262,6 +280,15 @@ std::vector<pid_t> ServerProcess::zombie_children() const {
     if (process_parent(child, &parent, &state) && state == 'Z') result.push_back(child);
   }
   return result;
+}
+
+bool ServerProcess::wait_children_gone(int timeout_ms) const {
+  auto deadline = deadline_after(timeout_ms);
+  while (!children().empty()) {
+    if (ms_left(deadline) == 0) return false;
+    pause_ms(20);
+  }
+  return true;
 }
 
 pid_t ServerProcess::child_serving(const LineConnection& connection) const {

@@ -67,6 +67,11 @@ class ServerProcess {
   // have finished but were not collected (zombies).
   std::vector<pid_t> children() const;
   std::vector<pid_t> zombie_children() const;
+  // Waits up to timeout_ms until the listening process has no child left,
+  // collected or not; true when so. Children end in their own time (slowly
+  // under the address sanitizer, whose exit checks take a while), so a
+  // count of them means something only after such a wait.
+  bool wait_children_gone(int timeout_ms) const;
   // The child that serves a connection to this server; -1 when none does
   // (not yet accepted, or the child has ended).
   pid_t child_serving(const LineConnection& connection) const;
