@@ -147,7 +147,10 @@ ServerProcess::ServerProcess(ServerOptions options)
   for (auto& entry : environment) env_pointers.push_back(entry.data());
   env_pointers.push_back(nullptr);
   std::string program = options.program.empty() ? bin_path("server") : options.program;
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& word : options.launcher) argv.push_back(word.data());
+  argv.push_back(program.data());
+  argv.push_back(nullptr);
 
   int err_pipe[2];
   if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -160,14 +163,13 @@ ServerProcess::ServerProcess(ServerOptions options)
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
-  int rc =
-      posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), env_pointers.data());
+  int rc = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(err_pipe[1]);
   if (rc != 0) {
     close(err_pipe[0]);
-    throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
+    throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
   }
   log_ = std::make_unique<LogReader>(err_pipe[0]);
 

@@ -23,7 +23,10 @@ struct ServerOptions {
   EnvOverrides env;  // e.g. TestDatabase::env(); applied last, so may override below
   int port = 0;      // 0: a free port
   std::string address = "127.0.0.1";
-  std::string program;           // empty: bin_path("server")
+  std::string program;  // empty: bin_path("server")
+  // Programs that start the server in their place, each given the rest of
+  // the command line (e.g. {"prlimit", "--nproc=4"}); empty: none.
+  std::vector<std::string> launcher;
   bool wait_until_ready = true;  // the constructor waits until the port accepts
   int ready_timeout_ms = 10000;
 };
