@@ -52,11 +52,11 @@ ExecutorFactory executor_factory(const Options& options) {
   throw std::invalid_argument("--target must be server or baseline");
 }
 
-void print_row(const std::string& target, int connections, const char* command,
-               const CommandResult& result, double seconds) {
+void print_row(const std::string& mix, const std::string& target, int connections,
+               const char* command, const CommandResult& result, double seconds) {
   const Summary& s = result.latency;
-  std::printf("%s,%d,%s,%llu,%llu,%.3f,%.1f,%.1f,%.1f,%.1f,%.1f\n", target.c_str(), connections,
-              command, static_cast<unsigned long long>(s.count),
+  std::printf("%s,%s,%d,%s,%llu,%llu,%.3f,%.1f,%.1f,%.1f,%.1f,%.1f\n", mix.c_str(), target.c_str(),
+              connections, command, static_cast<unsigned long long>(s.count),
               static_cast<unsigned long long>(result.errors), seconds, s.count / seconds, s.p50_us,
               s.p99_us, s.mean_us, s.max_us);
 }
@@ -69,12 +69,13 @@ int load_command(const Options& options) {
   LoadResult result = run_load(config, executor_factory(options));
   if (options.has("header"))
     std::printf(
-        "target,connections,command,requests,errors,seconds,throughput_rps,"
+        "mix,target,connections,command,requests,errors,seconds,throughput_rps,"
         "p50_us,p99_us,mean_us,max_us\n");
-  print_row(target, config.connections, "all", result.all, result.seconds);
+  const std::string& mix = config.mix.name;
+  print_row(mix, target, config.connections, "all", result.all, result.seconds);
   for (int kind = 0; kind < kCommandKinds; ++kind) {
     if (result.by_command[kind].latency.count == 0 && result.by_command[kind].errors == 0) continue;
-    print_row(target, config.connections, command_word(static_cast<Command>(kind)),
+    print_row(mix, target, config.connections, command_word(static_cast<Command>(kind)),
               result.by_command[kind], result.seconds);
   }
   for (std::size_t i = 0; i < result.error_samples.size() && i < kErrorsShown; ++i)

@@ -1,34 +1,68 @@
 // loadgen: the load generator and measuring helpers of the benchmarks.
 //
-//   loadgen load    --target server|baseline ...   lock-step request mixes
-//   loadgen preload --layout server|tool ...       fill the tables
-//   loadgen exec    --label NAME ... -- PROGRAM    wall time of program runs
-//   loadgen memory  --port P --pid PID ...         resident sizes of the server
-//   loadgen session-mode                           the statement that starts
-//                                                  every database session
+//   loadgen load       --target server|baseline ...  lock-step request mixes
+//   loadgen burst      --port P --clients N          simultaneous connects
+//   loadgen preload    --layout server|tool ...      fill the tables
+//   loadgen exec       --label NAME ... -- PROGRAM   wall time of program runs
+//   loadgen memory     --port P --pid PID ...        resident sizes of the server
+//   loadgen session-mode                             the statement that starts
+//                                                    every database session
+//   loadgen statements --case insterm|gen --term T   what the tool sends
+//   loadgen explain    --layout server|tool --term T query plans of the lookups
+//   loadgen summary    --dir RESULTS                 the Markdown summary
+//   loadgen plot-data  --dir RESULTS [--out DIR]     the plots' data files
+//   loadgen readme     --dir RESULTS --readme FILE   the README's generated part
 //
-// Each prints CSV rows on standard output (with --header, a header first)
-// and problems on standard error. Every address used is 127.0.0.1.
+// Measuring commands print CSV rows on standard output (with --header, a
+// header first) and problems on standard error. Every address used is
+// 127.0.0.1.
 #include <mysql.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include "bench/loadgen/options.h"
 #include "bench/loadgen/subcommands.h"
-#include "settings/db_settings.h"
+
+namespace {
+
+struct Entry {
+  const char* word;
+  int (*run)(const loadgen::Options&);
+};
+
+const Entry kCommands[] = {
+    {"load", loadgen::load_command},
+    {"burst", loadgen::burst_command},
+    {"preload", loadgen::preload_command},
+    {"exec", loadgen::exec_command},
+    {"memory", loadgen::memory_command},
+    {"session-mode", loadgen::session_mode_command},
+    {"statements", loadgen::statements_command},
+    {"explain", loadgen::explain_command},
+    {"summary", loadgen::summary_command},
+    {"plot-data", loadgen::plot_data_command},
+    {"readme", loadgen::readme_command},
+};
+
+const Entry* find_command(const char* word) {
+  for (const Entry& entry : kCommands)
+    if (std::strcmp(entry.word, word) == 0) return &entry;
+  return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: loadgen load|preload|exec|memory|session-mode [--option value]...\n";
+  const Entry* command = argc < 2 ? nullptr : find_command(argv[1]);
+  if (command == nullptr) {
+    std::cerr << "usage: loadgen COMMAND [--option value]...; commands:";
+    for (const Entry& entry : kCommands) std::cerr << " " << entry.word;
+    std::cerr << "\n";
     return 1;
-  }
-  std::string what = argv[1];
-  if (what == "session-mode") {
-    std::printf("%s\n", settings::kSessionModeStatement);
-    return 0;
   }
   if (mysql_library_init(0, nullptr, nullptr) != 0) {
     std::cerr << "loadgen: the database client library did not start\n";
@@ -36,19 +70,9 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   try {
-    loadgen::Options options(argc, argv, 2);
-    if (what == "load")
-      status = loadgen::load_command(options);
-    else if (what == "preload")
-      status = loadgen::preload_command(options);
-    else if (what == "exec")
-      status = loadgen::exec_command(options);
-    else if (what == "memory")
-      status = loadgen::memory_command(options);
-    else
-      std::cerr << "loadgen: unknown command " << what << "\n";
+    status = command->run(loadgen::Options(argc, argv, 2));
   } catch (const std::exception& failure) {
-    std::cerr << "loadgen " << what << ": " << failure.what() << "\n";
+    std::cerr << "loadgen " << command->word << ": " << failure.what() << "\n";
     status = 1;
   }
   std::fflush(stdout);

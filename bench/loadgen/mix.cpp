@@ -33,6 +33,17 @@ std::vector<Request> size_probe(const MixSpec& spec, int connection, long iterat
   };
 }
 
+// One command kind alone, so that a gap cannot hide in the mix: new terms
+// that stay (the table grows by the run's count), or the generalisation of
+// one stored term.
+std::vector<Request> insterm_only(const MixSpec& spec, int connection, long iteration) {
+  return {{Command::INSTERM, term_name(spec, connection, iteration, 'i'), "", "ok: term added\n"}};
+}
+
+std::vector<Request> general_only(const MixSpec& spec, int, long) {
+  return {{Command::GENERAL, spec.general_term, "", spec.general_name + "\n"}};
+}
+
 }  // namespace
 
 const char* command_word(Command command) {
@@ -61,6 +72,8 @@ std::string Request::line() const {
 std::vector<Request> mix_requests(const MixSpec& spec, int connection, long iteration) {
   if (spec.name == "cycle") return cycle(spec, connection, iteration);
   if (spec.name == "size") return size_probe(spec, connection, iteration);
+  if (spec.name == "insterm") return insterm_only(spec, connection, iteration);
+  if (spec.name == "general") return general_only(spec, connection, iteration);
   throw std::invalid_argument("unknown mix: " + spec.name);
 }
 

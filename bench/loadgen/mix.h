@@ -26,15 +26,16 @@ struct Request {
 };
 
 struct MixSpec {
-  std::string name;          // "cycle" or "size"
+  std::string name;          // "cycle", "size", "insterm" or "general"
   std::string prefix;        // makes this run's terms unlike any other run's
-  std::string general_term;  // "size": a stored term with one generalisation
-  std::string general_name;  // "size": that generalisation's text
+  std::string general_term;  // "size", "general": a stored term with one generalisation
+  std::string general_name;  // "size", "general": that generalisation's text
 };
 
 // "cycle": insterm a, insterm b, insrel a b, general b, remrel a b,
 // remterm a, remterm b. "size": insterm n, general of the stored term,
-// remterm n. Throws std::invalid_argument for another name.
+// remterm n. "insterm": insterm of a new term alone (the term stays).
+// "general": general of the stored term alone. Throws std::invalid_argument for another name.
 std::vector<Request> mix_requests(const MixSpec& spec, int connection, long iteration);
 
 }  // namespace loadgen

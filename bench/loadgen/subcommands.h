@@ -9,9 +9,16 @@
 namespace loadgen {
 
 int load_command(const Options& options);
+int burst_command(const Options& options);
 int preload_command(const Options& options);
 int exec_command(const Options& options);
 int memory_command(const Options& options);
+int session_mode_command(const Options& options);
+int statements_command(const Options& options);
+int explain_command(const Options& options);
+int summary_command(const Options& options);
+int plot_data_command(const Options& options);
+int readme_command(const Options& options);
 
 }  // namespace loadgen
 

@@ -1,0 +1,95 @@
+#include "bench/loadgen/summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "bench/loadgen/summary_format.h"
+
+namespace loadgen {
+
+RunResults read_results(const std::string& dir) {
+  RunResults results;
+  results.run = read_csv_file(dir + "/run.csv");
+  results.load = read_csv_file(dir + "/load.csv");
+  results.size = read_csv_file(dir + "/size.csv");
+  results.tool = read_csv_file(dir + "/tool.csv");
+  results.matcher = read_csv_file(dir + "/matcher.csv");
+  results.memory = read_csv_file(dir + "/memory.csv");
+  results.burst = read_csv_file(dir + "/burst.csv");
+  return results;
+}
+
+RoundPick median_round(const std::vector<RoundValues>& rounds, bool higher_is_better) {
+  std::vector<RoundPick> both;
+  for (const RoundValues& r : rounds) {
+    if (!r.has_server || !r.has_baseline || r.baseline == 0) continue;
+    both.push_back({true, r.round, r.server, r.baseline, r.server / r.baseline});
+  }
+  if (both.empty()) return RoundPick();
+  std::stable_sort(both.begin(), both.end(),
+                   [](const RoundPick& a, const RoundPick& b) { return a.ratio < b.ratio; });
+  std::size_t n = both.size();
+  if (n % 2 == 1) return both[n / 2];
+  return higher_is_better ? both[n / 2 - 1] : both[n / 2];
+}
+
+std::vector<RoundValues> load_rounds(const CsvTable& load, const std::string& mix,
+                                     const std::string& connections, const std::string& column) {
+  std::vector<RoundValues> rounds;
+  std::map<std::string, std::size_t> index;
+  for (const auto& row : load.rows()) {
+    if (load.field(row, "mix") != mix || load.field(row, "connections") != connections ||
+        load.field(row, "command") != "all")
+      continue;
+    std::string round = load.field(row, "round");
+    if (index.count(round) == 0) {
+      index[round] = rounds.size();
+      rounds.push_back(RoundValues{round});
+    }
+    RoundValues& r = rounds[index[round]];
+    double value = 0;
+    if (!parse_number(load.field(row, column), &value)) continue;
+    std::string target = load.field(row, "target");
+    if (target == "server") {
+      r.has_server = true;
+      r.server = value;
+    } else if (target == "baseline") {
+      r.has_baseline = true;
+      r.baseline = value;
+    }
+  }
+  return rounds;
+}
+
+std::string throughput_plot_data(const CsvTable& load, const std::string& mix) {
+  std::string data;
+  for (const std::string& c : distinct(load, "connections", "mix", mix)) {
+    RoundPick pick = median_round(load_rounds(load, mix, c, "throughput_rps"), true);
+    if (!pick.measured) continue;
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %.1f %.1f\n", c.c_str(), pick.server, pick.baseline);
+    data += line;
+  }
+  return data;
+}
+
+std::string size_plot_data(const CsvTable& size, const CsvTable& tool) {
+  static const char* const kSeries[][2] = {{"server", "insterm"},   {"server", "general"},
+                                           {"baseline", "insterm"}, {"baseline", "general"},
+                                           {"ontcomm", "insterm"},  {"ontcomm", "gen1"}};
+  std::string data;
+  for (const std::string& terms : distinct(size, "table_terms", "", "")) {
+    data += terms;
+    for (const auto& series : kSeries) {
+      std::string p50 = series[0] == std::string("ontcomm")
+                            ? tool_p50(tool, series[1], "ontcomm", terms)
+                            : size_p50(size, series[0], series[1], terms);
+      data += " " + (p50.empty() ? std::string("NaN") : p50);
+    }
+    data += "\n";
+  }
+  return data;
+}
+
+}  // namespace loadgen

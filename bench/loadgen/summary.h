@@ -1,0 +1,69 @@
+// The summary of a benchmark run: the Markdown table of measures against
+// their targets, the latency and memory tables, and the data behind the
+// plots, all read from the run's CSV files. A plot shows the same statistic
+// as the table row beside it: the median round.
+#ifndef ONTOLOGIE_BENCH_LOADGEN_SUMMARY_H_
+#define ONTOLOGIE_BENCH_LOADGEN_SUMMARY_H_
+
+#include <string>
+#include <vector>
+
+#include "bench/loadgen/csv.h"
+
+namespace loadgen {
+
+struct RunResults {
+  CsvTable run;  // date, cores, machine, load_average of the run
+  CsvTable load;
+  CsvTable size;
+  CsvTable tool;
+  CsvTable matcher;
+  CsvTable memory;
+  CsvTable burst;
+};
+
+// Every file that is there; a missing file leaves its table empty.
+RunResults read_results(const std::string& dir);
+
+// One round's figure for each side of a comparison.
+struct RoundValues {
+  std::string round;
+  bool has_server = false;
+  bool has_baseline = false;
+  double server = 0;
+  double baseline = 0;
+};
+
+struct RoundPick {
+  bool measured = false;  // false when no round has both sides
+  std::string round;
+  double server = 0;
+  double baseline = 0;
+  double ratio = 0;  // server / baseline
+};
+
+// The round whose server/baseline ratio is the median among the rounds that
+// have both sides. Ratios are taken within a round, so a slow drift of the
+// machine weighs on both sides alike. Of an even count's two middle rounds,
+// the one less favourable to the server is taken: the lower ratio when a
+// higher one is better, else the higher.
+RoundPick median_round(const std::vector<RoundValues>& rounds, bool higher_is_better);
+
+// The rounds of `load` for one mix and level, with the figure of `column`
+// of each side's "all" row.
+std::vector<RoundValues> load_rounds(const CsvTable& load, const std::string& mix,
+                                     const std::string& connections, const std::string& column);
+
+std::string summary_markdown(const RunResults& results);
+
+// "connections server baseline" per line, the throughput of the median
+// round at each level of the mix.
+std::string throughput_plot_data(const CsvTable& load, const std::string& mix);
+
+// "terms" then the p50 of server insterm, server general, baseline insterm,
+// baseline general, ontcomm insterm and ontcomm gen1 (NaN when missing).
+std::string size_plot_data(const CsvTable& size, const CsvTable& tool);
+
+}  // namespace loadgen
+
+#endif  // ONTOLOGIE_BENCH_LOADGEN_SUMMARY_H_

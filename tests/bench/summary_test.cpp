@@ -1,0 +1,140 @@
+// The summary of a benchmark run: which round a row shows, and what a row
+// says when a side is missing.
+#include "bench/loadgen/summary.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "bench/loadgen/readme_block.h"
+
+namespace {
+
+const char kLoadHeader[] =
+    "round,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,"
+    "mean_us,max_us\n";
+
+// One load row: the "all" row of one side in one round.
+std::string load_row(int round, const char* target, double rps, double p99) {
+  return std::to_string(round) + ",cycle," + target + ",4,all,100,0,3.000," + std::to_string(rps) +
+         ",1000," + std::to_string(p99) + ",1000,5000\n";
+}
+
+struct LoadCase {
+  const char* name;
+  std::string rows;
+  const char* throughput_row;  // the row the table must hold
+  const char* p99_row;
+  const char* plot;  // the throughput plot's data
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadSummary : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadSummary, ShowsTheMedianRoundInTableAndPlot) {
+  const LoadCase& c = GetParam();
+  loadgen::RunResults results;
+  results.load = loadgen::CsvTable(kLoadHeader + c.rows);
+  std::string summary = loadgen::summary_markdown(results);
+  EXPECT_NE(summary.find(c.throughput_row), std::string::npos) << summary;
+  EXPECT_NE(summary.find(c.p99_row), std::string::npos) << summary;
+  EXPECT_EQ(loadgen::throughput_plot_data(results.load, "cycle"), c.plot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, LoadSummary,
+    testing::Values(
+        // Ratios 0.90, 1.00, 0.80 (p99 1.30, 1.00, 1.20): the middle one.
+        LoadCase{"Odd",
+                 load_row(1, "baseline", 1000, 100) + load_row(1, "server", 900, 130) +
+                     load_row(2, "baseline", 1000, 100) + load_row(2, "server", 1000, 100) +
+                     load_row(3, "baseline", 1000, 100) + load_row(3, "server", 800, 120),
+                 "| Server throughput, cycle, 4 connections (requests/s) | 900 | 1000 | 0.90 | "
+                 "≥ 0.95 | **missed** |",
+                 "| Server p99 latency, cycle, 4 connections (µs) | 120 | 100 | 1.20 | ≤ 1.10 | "
+                 "**missed** |",
+                 "4 900.0 1000.0\n"},
+        // Ratios 0.80, 0.90, 1.00, 1.10: of the two middle rounds, the one
+        // less favourable to the server, for throughput the lower, for
+        // latency the higher.
+        LoadCase{"Even",
+                 load_row(1, "baseline", 1000, 100) + load_row(1, "server", 1100, 110) +
+                     load_row(2, "baseline", 1000, 100) + load_row(2, "server", 900, 90) +
+                     load_row(3, "baseline", 1000, 100) + load_row(3, "server", 800, 80) +
+                     load_row(4, "baseline", 1000, 100) + load_row(4, "server", 1000, 100),
+                 "| Server throughput, cycle, 4 connections (requests/s) | 900 | 1000 | 0.90 | ",
+                 "| Server p99 latency, cycle, 4 connections (µs) | 100 | 100 | 1.00 | ≤ 1.10 | "
+                 "met |",
+                 "4 900.0 1000.0\n"},
+        // A round without its baseline does not count: of the other two,
+        // ratios 1.00 and 0.96, the lower.
+        LoadCase{"BaselineMissingInOneRound",
+                 load_row(1, "baseline", 1000, 100) + load_row(1, "server", 1000, 100) +
+                     load_row(2, "server", 500, 300) + load_row(3, "baseline", 1000, 100) +
+                     load_row(3, "server", 960, 100),
+                 "| Server throughput, cycle, 4 connections (requests/s) | 960 | 1000 | 0.96 | "
+                 "≥ 0.95 | met |",
+                 "| Server p99 latency, cycle, 4 connections (µs) | 100 | 100 | 1.00 | ≤ 1.10 | "
+                 "met |",
+                 "4 960.0 1000.0\n"},
+        LoadCase{"BaselineMissingEverywhere",
+                 load_row(1, "server", 1000, 100) + load_row(2, "server", 900, 100),
+                 "| Server throughput, cycle, 4 connections (requests/s) | – | – | – | ≥ 0.95 | "
+                 "not measured |",
+                 "| Server p99 latency, cycle, 4 connections (µs) | – | – | – | ≤ 1.10 | not "
+                 "measured |",
+                 ""}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST(OtherRows, MatcherTakesTheMedianRepetitionAndToolTheCProgram) {
+  loadgen::RunResults results;
+  results.matcher = loadgen::CsvTable(
+      "name,iterations,real_time,cpu_time,time_unit\n"
+      "\"BM_Regex_1MB_All/1\",10,1,9000000,ns\n"
+      "\"BM_Regex_1MB_All/1_mean\",5,1,30000000,ns\n"
+      "\"BM_Regex_1MB_All/1_median\",5,1,22080000,ns\n"
+      "\"BM_Pcre2_1MB_All/1_median\",5,1,20000000,ns\n");
+  results.tool = loadgen::CsvTable(
+      "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+      "gen1,ontcomm,1000,10,0,7500,1,1,1\n"
+      "gen1,c,1000,10,0,6000,1,1,1\n"
+      "gen1,ontcomm,100000,10,0,90000,1,1,1\n");
+  results.burst = loadgen::CsvTable(
+      "round,clients,errors,p50_us,p99_us,max_us\n"
+      "1,200,0,1,1,30000\n2,200,0,1,1,1020000\n3,200,0,1,1,50000\n4,200,0,1,1,20000\n");
+  std::string summary = loadgen::summary_markdown(results);
+  for (const char* row : {
+           "| Regex on 1 MB, all matches (MATCH_ALL), JIT (ms) | 22.08 | 20.00 | 1.10 | ≤ 1.10 | "
+           "met |",
+           "| ontcomm gen1 vs a C program, same statements, p50 (ms) | 7.50 | 6.00 | 1.25 | ≤ "
+           "1.20 | **missed** |",
+           "| Burst of 200 simultaneous connects, slowest reply (ms) | 50.0 | – | – | ≤ 100 | met "
+           "|",
+       })
+    EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
+}
+
+TEST(ReadmeBlock, ReplacesOnlyBetweenTheMarkers) {
+  struct Case {
+    const char* readme;
+    bool replaced;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"top\n<!-- summary:begin -->\nold\nold\n<!-- summary:end -->\nend\n", true,
+       "top\n<!-- summary:begin -->\nnew\n<!-- summary:end -->\nend\n"},
+      {"top\n<!-- summary:begin -->\nold\n", false, ""},
+      {"<!-- summary:end -->\n<!-- summary:begin -->\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string updated;
+    EXPECT_EQ(loadgen::replace_block(c.readme, "new\n", &updated), c.replaced) << c.readme;
+    if (c.replaced) {
+      EXPECT_EQ(updated, c.expected);
+    }
+  }
+}
+
+}  // namespace
