@@ -1,0 +1,244 @@
+# The steps of scripts/bench, sourced by it. Every step reads the settings
+# that bench_settings sets and writes into $out; a step that fails notes it
+# with `failed` and the run goes on, so one broken phase still leaves the
+# others' results.
+
+say() { echo "bench: $*" >&2; }
+failed() { say "$1 failed"; status=1; }
+
+# Phases are bounded by time, not by count, so a full run takes about as
+# long on a small machine as on a large one; only the preloads grow.
+bench_settings() {  # bench_settings full|smoke
+  if [ "$1" = smoke ]; then
+    seconds=0.5; warmup=0.1; rounds=1; tool_seconds=0.2; burst_clients=50
+    sizes="200 1000"; levels="1 4"; memory_levels="1 4"
+    matcher_args=(--benchmark_min_time=0.01 --benchmark_filter='Command/0|1MB_First/0')
+  else
+    seconds=3; warmup=0.5; rounds=5; tool_seconds=3; burst_clients=200
+    sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"
+    # Interleaved repetitions keep a slow drift of the machine's speed from
+    # favouring whichever of a pair ran first.
+    matcher_args=(--benchmark_min_time=0.2 --benchmark_repetitions=5
+                  --benchmark_enable_random_interleaving=true
+                  --benchmark_report_aggregates_only=true)
+  fi
+  first_size=${sizes%% *}
+  status=0
+}
+
+cleanup() {
+  stop_server
+  [ -z "${work:-}" ] || { scripts/db stop "$work/db" >/dev/null 2>&1 || true; rm -rf "$work"; }
+}
+
+make_work_folder() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/ontologie-bench.XXXXXX")
+  trap cleanup EXIT
+}
+
+build_programs() {
+  local targets=(loadgen sqlrun matcher_bench server ontcomm)
+  scripts/install-deps build run bench
+  build=${ONTOLOGIE_BENCH_BUILD:-$root/build}
+  # Configured again even when the folder exists: a library installed since
+  # the last configure (the benchmark library, above) must be found.
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log" >&2; return 1; }
+  loadgen=$build/bench/loadgen
+}
+
+# Commits are written at once but not flushed to the disk one by one: the
+# runs then measure the programs and the database's work, not the latency
+# of the disk's cache flush, which would hide both.
+start_database() {
+  ONTOLOGIE_DB_SERVER_OPTIONS="--innodb-flush-log-at-trx-commit=2" \
+    scripts/db start "$work/db" 2>/dev/null
+  # shellcheck disable=SC1091
+  . "$work/db/env"
+  tool_db=ontologie_bench_tool
+  tool=(env "ONTOLOGIE_DB_NAME=$tool_db")  # the tool's own tables
+  session=$("$loadgen" session-mode)
+}
+
+record_run() {
+  local load_average
+  read -r load_average _ </proc/loadavg
+  printf 'date,cores,machine,load_average\n%s,%s,%s,%s\n' "$(date -u +%Y-%m-%d)" "$(nproc)" \
+    "$(uname -m)" "$load_average" >"$out/run.csv"
+}
+
+# --- the server -----------------------------------------------------------
+server_pid=""
+
+# A port below the range the system hands out to outgoing connections, so
+# that no database connection of the runs can hold it.
+pick_port() {
+  local tries port
+  for tries in $(seq 1 50); do
+    port=$((10000 + RANDOM % 22000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return; fi
+  done
+  return 1
+}
+
+# The server stays in this script's session, so that where the machine
+# runs short of CPU the scheduler weighs it with the load generator against
+# the database, as it does for the baseline.
+start_server() {
+  local attempt i
+  for attempt in 1 2 3 4 5; do
+    kb_port=$(pick_port)
+    ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$kb_port \
+      "$build/bin/server" 2>>"$work/server.log" </dev/null &
+    server_pid=$!
+    for i in $(seq 1 50); do
+      kill -0 "$server_pid" 2>/dev/null || break
+      if (exec 3<>"/dev/tcp/127.0.0.1/$kb_port") 2>/dev/null; then return 0; fi
+      sleep 0.1
+    done
+    stop_server
+  done
+  say "the server did not start; its log:"; tail -5 "$work/server.log" >&2
+  return 1
+}
+
+stop_server() {  # the listening process, then any child still serving
+  local children
+  [ -n "$server_pid" ] || return 0
+  children=$(ps -o pid= --ppid "$server_pid" 2>/dev/null || true)
+  kill "$server_pid" 2>/dev/null || true
+  # shellcheck disable=SC2086  # one pid per word
+  [ -z "$children" ] || kill $children 2>/dev/null || true
+  server_pid=""
+}
+
+# --- phases -----------------------------------------------------------------
+phase_matcher() {
+  say "matcher"
+  "$build/bench/matcher_bench" "${matcher_args[@]}" --benchmark_format=csv \
+    >"$out/matcher.csv" 2>"$work/matcher.err" || failed "matcher benchmark"
+}
+
+preload_server() {
+  "$loadgen" preload --layout server --reset --extras --from 0 --to "$first_size" ||
+    failed "preload"
+}
+
+load() {  # load TARGET CONNECTIONS MIX PREFIX [more loadgen options]: CSV rows
+  local target=$1 connections=$2 mix=$3 prefix=$4 rc=0
+  shift 4
+  "$loadgen" load --target "$target" --connections "$connections" --mix "$mix" \
+    --prefix "$prefix" --seconds "$seconds" --warmup "$warmup" --port "$kb_port" --strict "$@" ||
+    rc=$?
+  : >"$work/server.log"  # the server's log would otherwise grow by megabytes a second
+  return $rc
+}
+
+# Each round runs the baseline and then the server at every level, so the
+# two sides of a ratio run seconds apart.
+phase_load() {  # phase_load MIX [mix options]
+  local mix=$1 round c target rows
+  shift
+  [ -f "$out/load.csv" ] || echo "round,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/load.csv"
+  for round in $(seq 1 "$rounds"); do
+    for c in $levels; do
+      say "load $mix: round $round, $c connections"
+      for target in baseline server; do
+        rows=$(load "$target" "$c" "$mix" "${mix:0:1}r${round}c${c}${target:0:1}" "$@") ||
+          failed "load $mix $target $c"
+        printf '%s\n' "$rows" | sed "s/^/$round,/" >>"$out/load.csv"
+      done
+    done
+  done
+}
+
+phase_burst() {
+  local round
+  say "burst of $burst_clients connects"
+  echo "round,clients,errors,p50_us,p99_us,max_us" >"$out/burst.csv"
+  for round in $(seq 1 "$rounds"); do
+    "$loadgen" burst --port "$kb_port" --clients "$burst_clients" --strict |
+      sed "s/^/$round,/" >>"$out/burst.csv" || failed "burst"
+    : >"$work/server.log"
+  done
+}
+
+phase_memory() {
+  local c
+  echo "connections,process,count,errors,rss_kb,pss_kb" >"$out/memory.csv"
+  for c in $memory_levels; do
+    say "memory: $c connections"
+    "$loadgen" memory --port "$kb_port" --pid "$server_pid" --connections "$c" \
+      --term p1 --name p0 --strict >>"$out/memory.csv" || failed "memory $c"
+  done
+}
+
+timed() {  # timed CASE PROGRAM TERMS [loadgen exec options] -- COMMAND...
+  local label="$1,$2,$3"
+  shift 3
+  "$loadgen" exec --label "$label" --seconds "$tool_seconds" --min-runs 3 --strict "$@" \
+    >>"$out/tool.csv" || failed "runs of $label"
+}
+
+# `ontcomm` beside a C program that sends exactly the same statements.
+phase_tool() {
+  local statements
+  say "tool"
+  echo "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us" >"$out/tool.csv"
+  mariadb --defaults-file="$work/db/admin.cnf" -e "CREATE DATABASE IF NOT EXISTS $tool_db"
+  "${tool[@]}" "$build/bin/ontcomm" newont >/dev/null
+  "${tool[@]}" "$loadgen" preload --layout tool --extras --from 0 --to "$first_size" || failed "tool preload"
+  timed insterm ontcomm "$first_size" --expect $'#0 ok\n' -- "${tool[@]}" "$build/bin/ontcomm" insterm 'ti{i}'
+  mapfile -t statements < <("$loadgen" statements --case insterm --term 'tc{i}')
+  timed insterm c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+  timed gen1 ontcomm "$first_size" --expect $'<p5, p2>\n#0 ok\n' -- \
+    "${tool[@]}" "$build/bin/ontcomm" gen p5
+  mapfile -t statements < <("${tool[@]}" "$loadgen" statements --case gen --term p5)
+  timed gen1 c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+  timed gen50 ontcomm "$first_size" --expect "$(printf '<wide, wideg%d>\n' $(seq 1 50))"$'\n#0 ok\n' \
+    -- "${tool[@]}" "$build/bin/ontcomm" gen wide
+  mapfile -t statements < <("${tool[@]}" "$loadgen" statements --case gen --term wide)
+  timed gen50 c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+}
+
+# At each size one connection repeats insterm, general of a stored term and
+# remterm against both sides; the tool's tables grow alike.
+phase_size() {
+  local loaded=$first_size n m rows target
+  echo "table_terms,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/size.csv"
+  for n in $sizes; do
+    if [ "$n" -gt "$loaded" ]; then
+      say "preload to $n terms"
+      "$loadgen" preload --layout server --from "$loaded" --to "$n" || failed "preload $n"
+      "${tool[@]}" "$loadgen" preload --layout tool --from "$loaded" --to "$n" || failed "tool preload $n"
+      loaded=$n
+    fi
+    m=$((n / 2))
+    say "size $n"
+    for target in baseline server; do
+      rows=$(load "$target" 1 size "z${n}${target:0:1}" --general-term "p$m" \
+        --general-name "p$(((m - 1) / 2))") || failed "size $n $target"
+      printf '%s\n' "$rows" | sed "s/^/$n,/" >>"$out/size.csv"
+    done
+    timed insterm ontcomm "$n" --expect $'#0 ok\n' -- "${tool[@]}" "$build/bin/ontcomm" insterm "tz${n}n{i}"
+    timed gen1 ontcomm "$n" --expect "<p$m, p$(((m - 1) / 2))>"$'\n#0 ok\n' -- \
+      "${tool[@]}" "$build/bin/ontcomm" gen "p$m"
+  done
+  largest=$loaded
+}
+
+# How the database runs each lookup at the largest size: the plans explain
+# why one layout's latency grows with the table and the other's does not.
+phase_explain() {
+  local term="p$((largest / 2))"
+  { "$loadgen" explain --layout server --term "$term" &&
+    "${tool[@]}" "$loadgen" explain --layout tool --term "$term"; } >"$out/explain.txt" 2>&1 ||
+    failed "explain"
+}
+
+write_summary() {
+  "$loadgen" plot-data --dir "$out" --out "$work" &&
+    gnuplot -e "data='$work'; out='$out'" bench/plots.gnuplot || failed "plots"
+  "$loadgen" summary --dir "$out" >"$out/summary.md" || failed "summary"
+}
