@@ -3,7 +3,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ontologie)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "ontologie developers <ontologie@localhost>")
+set(CPACK_PACKAGE_CONTACT "ontologie developers <ontologie@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ontology of terms and generalisations in a MySQL database")
 # The summary is the description's first line; this is the rest of it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ontologie keeps terms, and relations saying that one term is more general
@@ -28,5 +28,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# The maintainer scripts: the port reservation applied at install, the
+# service stopped before removal and its enablement state kept or purged as
+# Debian's own packages do.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+  ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
+  ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
 
 include(CPack)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "common/loops.h"
 #include "common/messages.h"
@@ -34,13 +35,30 @@ bool accept_should_retry(int error_number) {
   }
 }
 
+// Resources that run out for a while (descriptors, socket buffers, memory)
+// and come back as connections end.
+bool resources_exhausted(int error_number) {
+  return error_number == EMFILE || error_number == ENFILE || error_number == ENOBUFS ||
+         error_number == ENOMEM;
+}
+
+// After a failure for want of resources: long enough not to spin while they
+// are short, short enough that the next client hardly notices.
+void pause_briefly() {
+  timespec pause = {0, 100 * 1000 * 1000};
+  nanosleep(&pause, nullptr);
+}
+
 int accept_connection(int listener) {
   for (;;) {
     sockaddr_in peer;
     socklen_t length = sizeof peer;
     int connection = accept(listener, reinterpret_cast<sockaddr*>(&peer), &length);
     if (connection >= 0) return connection;
-    if (!accept_should_retry(errno)) common::error("server: accept error");
+    if (accept_should_retry(errno)) continue;
+    if (!resources_exhausted(errno)) common::error("server: accept error");
+    common::warning("server: accept error");
+    pause_briefly();
   }
 }
 
@@ -70,7 +88,15 @@ void serve_forever(int listener) {
   for (;;) {
     int connection = accept_connection(listener);
     pid_t child = fork();
-    if (child < 0) common::error("server: fork error");
+    // Out of processes or memory: one client holding many connections must
+    // not end the service for everyone. This connection is dropped, and
+    // new ones are served again once children end.
+    if (child < 0) {
+      common::warning("server: fork error");
+      close(connection);
+      pause_briefly();
+      continue;
+    }
     if (child == 0) {
       close(listener);
       common::str_echo(connection);

@@ -12,9 +12,13 @@ namespace server {
 int open_listener(in_addr address, int port);
 
 // Accepts connections for ever and serves each in a child process of its
-// own, which runs str_echo and ends with status 0. Ends the process through
-// error with "server: accept error" or "server: fork error". Finished
-// children must be collected by the caller's choice of SIGCHLD disposition.
+// own, which runs str_echo and ends with status 0. When no child can be
+// made, it warns "server: fork error", drops that connection, pauses
+// briefly and goes on; an accept that fails for want of descriptors, buffers
+// or memory warns "server: accept error", pauses and tries again. Any other failed
+// accept ends the process through error with "server: accept error".
+// Finished children must be collected by the caller's choice of SIGCHLD
+// disposition.
 [[noreturn]] void serve_forever(int listener);
 
 }  // namespace server

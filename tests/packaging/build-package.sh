@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack, checks its description and its
-# dependencies (exactly the packages of the libraries that the installed
-# programs link), and unpacks it into ROOT for the tests that run it.
-# Usage: build-package.sh BUILD_DIR ROOT
+# Builds the Debian package with CPack, checks its description, its
+# changelog and its dependencies (exactly the packages of the libraries that
+# the installed programs link), unpacks it into ROOT for the tests that run
+# it, and leaves the package itself in DEB_DIR for those that install it.
+# Usage: build-package.sh BUILD_DIR ROOT DEB_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-[ $# -eq 2 ] || fail "usage: build-package.sh BUILD_DIR ROOT"
-build=$1 root=$2
+[ $# -eq 3 ] || fail "usage: build-package.sh BUILD_DIR ROOT DEB_DIR"
+build=$1 root=$2 deb_dir=$3
 need cpack
 need dpkg-deb
 need dpkg-shlibdeps
@@ -31,9 +32,16 @@ for path in usr/bin/ontcomm usr/bin/ontologie-server usr/bin/ontologie-client \
             usr/share/man/man1/ontcomm.1.gz usr/share/man/man1/ontologie-client.1.gz \
             usr/share/man/man8/ontologie-server.8.gz \
             usr/share/bash-completion/completions/ontcomm \
-            usr/lib/systemd/system/ontologie-server.service; do
+            usr/lib/systemd/system/ontologie-server.service \
+            usr/lib/sysctl.d/ontologie-server.conf \
+            usr/share/doc/ontologie/copyright usr/share/doc/ontologie/changelog.gz; do
   [ -e "$root/$path" ] || fail "the package lacks /$path"
 done
+expect_eq "the reserved port" "net.ipv4.ip_local_reserved_ports = 42000" \
+  "$(grep -v '^#' "$root/usr/lib/sysctl.d/ontologie-server.conf")"
+# The newest changelog entry names the version being packaged.
+expect_eq "the changelog's version" "$(dpkg-deb -f "$deb" Version)" \
+  "$(gzip -dc "$root/usr/share/doc/ontologie/changelog.gz" | sed -n '1s/^ontologie (\([^)]*\)).*/\1/p')"
 expect_eq "the unit's ExecStart" "ExecStart=/usr/libexec/ontologie/server" \
   "$(grep '^ExecStart=' "$root/usr/lib/systemd/system/ontologie-server.service")"
 
@@ -59,4 +67,7 @@ done
 expected=$(printf '%s\n' "${wanted[@]}" | sort -u | tr '\n' ' ')
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/ //g' | sed '/^$/d' | sort -u | tr '\n' ' ')
 expect_eq "Depends" "$expected" "$depends"
+rm -rf "$deb_dir"
+mkdir -p "$deb_dir"
+cp "$deb" "$deb_dir/"
 echo "ok: $(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"

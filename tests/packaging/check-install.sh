@@ -29,7 +29,8 @@ for file in share/ontologie/server.sql share/ontologie/server.env \
             share/man/man1/ontcomm.1.gz share/man/man1/ontologie-client.1.gz \
             share/man/man8/ontologie-server.8.gz \
             share/bash-completion/completions/ontcomm \
-            lib/systemd/system/ontologie-server.service; do
+            lib/systemd/system/ontologie-server.service lib/sysctl.d/ontologie-server.conf \
+            share/doc/ontologie/copyright share/doc/ontologie/changelog.gz; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 for page in man1/ontcomm.1 man1/ontologie-client.1 man8/ontologie-server.8; do

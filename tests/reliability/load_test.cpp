@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -33,21 +32,12 @@ class Load : public reliability::ServerOnTestDatabase {
     ASSERT_GE(reliability::raise_descriptor_limit(4 * kConnections), 2u * kConnections);
     ServerOnTestDatabase::SetUp();
   }
-
-  // Waits, bounded, until the listening process has no child left.
-  bool children_gone(int timeout_ms) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!server_->children().empty()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
 };
 
 TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
-  ASSERT_TRUE(children_gone(5000)) << "the readiness probe's child was left behind, "
-                                   << server_->zombie_children().size() << " zombies";
+  ASSERT_TRUE(server_->wait_children_gone(30000))
+      << "the readiness probe's child was left behind, " << server_->zombie_children().size()
+      << " zombies";
   const int descriptors_before = reliability::open_descriptors(server_->pid());
   ASSERT_GT(descriptors_before, 0);
 
@@ -92,7 +82,7 @@ TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
     connections[i].reset();
   }
   EXPECT_EQ(left_open, 0) << "connections that quit did not close";
-  EXPECT_TRUE(children_gone(30000)) << server_->children().size() << " children left";
+  EXPECT_TRUE(server_->wait_children_gone(60000)) << server_->children().size() << " children left";
   EXPECT_EQ(server_->zombie_children().size(), 0u);
   EXPECT_EQ(reliability::open_descriptors(server_->pid()), descriptors_before);
   EXPECT_EQ(db_->query("SELECT COUNT(*) FROM termy"), (Rows{{"0"}}));

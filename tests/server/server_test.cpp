@@ -2,11 +2,9 @@
 // of reach: everything here is answered before or without a database.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -185,12 +183,9 @@ TEST_F(Server, FinishedChildrenAreCollectedAndTheServerGoesOn) {
     }
     // Otherwise the connection is closed at once, before any request.
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!server_->children().empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_TRUE(server_->zombie_children().empty());
-  EXPECT_TRUE(server_->children().empty());
+  EXPECT_TRUE(server_->wait_children_gone(30000))
+      << server_->children().size() << " children left, " << server_->zombie_children().size()
+      << " of them zombies";
   EXPECT_TRUE(server_->running());
   LineConnection after(server_->port());
   EXPECT_EQ(after.request("\n"), kNoCommand);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,10 +107,21 @@ struct ServerProcess::LogReader {
   void run() {
     char buffer[65536];
     for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
+      pollfd ready = {fd, POLLIN, 0};
+      if (poll(&ready, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      // Read under the lock: whoever holds it and finds the pipe empty
+      // knows that the text holds everything written so far.
       std::lock_guard<std::mutex> lock(mutex);
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        ended = true;
+        grown.notify_all();
+        return;
+      }
       text.append(buffer, static_cast<size_t>(n));
       last_growth = Clock::now();
       grown.notify_all();
@@ -117,6 +129,11 @@ struct ServerProcess::LogReader {
     std::lock_guard<std::mutex> lock(mutex);
     ended = true;
     grown.notify_all();
+  }
+  // Bytes written but not yet read; call with the lock held.
+  bool unread() const {
+    int pending = 0;
+    return ioctl(fd, FIONREAD, &pending) == 0 && pending > 0;
   }
 };
 
@@ -130,7 +147,10 @@ ServerProcess::ServerProcess(ServerOptions options)
   for (auto& entry : environment) env_pointers.push_back(entry.data());
   env_pointers.push_back(nullptr);
   std::string program = options.program.empty() ? bin_path("server") : options.program;
-  std::vector<char*> argv = {program.data(), nullptr};
+  std::vector<char*> argv;
+  for (std::string& word : options.launcher) argv.push_back(word.data());
+  argv.push_back(program.data());
+  argv.push_back(nullptr);
 
   int err_pipe[2];
   if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -143,14 +163,13 @@ ServerProcess::ServerProcess(ServerOptions options)
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
-  int rc =
-      posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), env_pointers.data());
+  int rc = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(err_pipe[1]);
   if (rc != 0) {
     close(err_pipe[0]);
-    throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
+    throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
   }
   log_ = std::make_unique<LogReader>(err_pipe[0]);
 
@@ -232,7 +251,8 @@ std::string ServerProcess::settled_log(int quiet_ms, int timeout_ms) const {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(log_->mutex);
-      bool quiet = Clock::now() - log_->last_growth >= std::chrono::milliseconds(quiet_ms);
+      bool quiet = Clock::now() - log_->last_growth >= std::chrono::milliseconds(quiet_ms) &&
+                   !log_->unread();
       if (quiet || ms_left(deadline) == 0) return log_->text;
     }
     pause_ms(10);
@@ -262,6 +282,15 @@ std::vector<pid_t> ServerProcess::zombie_children() const {
     if (process_parent(child, &parent, &state) && state == 'Z') result.push_back(child);
   }
   return result;
+}
+
+bool ServerProcess::wait_children_gone(int timeout_ms) const {
+  auto deadline = deadline_after(timeout_ms);
+  while (!children().empty()) {
+    if (ms_left(deadline) == 0) return false;
+    pause_ms(20);
+  }
+  return true;
 }
 
 pid_t ServerProcess::child_serving(const LineConnection& connection) const {

@@ -23,7 +23,10 @@ struct ServerOptions {
   EnvOverrides env;  // e.g. TestDatabase::env(); applied last, so may override below
   int port = 0;      // 0: a free port
   std::string address = "127.0.0.1";
-  std::string program;           // empty: bin_path("server")
+  std::string program;  // empty: bin_path("server")
+  // Programs that start the server in their place, each given the rest of
+  // the command line (e.g. {"prlimit", "--nproc=4"}); empty: none.
+  std::vector<std::string> launcher;
   bool wait_until_ready = true;  // the constructor waits until the port accepts
   int ready_timeout_ms = 10000;
 };
@@ -67,6 +70,11 @@ class ServerProcess {
   // have finished but were not collected (zombies).
   std::vector<pid_t> children() const;
   std::vector<pid_t> zombie_children() const;
+  // Waits up to timeout_ms until the listening process has no child left,
+  // collected or not; true when so. Children end in their own time (slowly
+  // under the address sanitizer, whose exit checks take a while), so a
+  // count of them means something only after such a wait.
+  bool wait_children_gone(int timeout_ms) const;
   // The child that serves a connection to this server; -1 when none does
   // (not yet accepted, or the child has ended).
   pid_t child_serving(const LineConnection& connection) const;
