@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 find_package(MySQLPP REQUIRED)
+find_package(CLI11 REQUIRED)
 
 if(ONTOLOGIE_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -1,0 +1,14 @@
+// The whole run of the program: the command line, the command, the exit
+// status.
+#ifndef ONTOLOGIE_ONTOLOGIE_APP_H_
+#define ONTOLOGIE_ONTOLOGIE_APP_H_
+
+namespace ontologie {
+
+// Parses argv, runs the command it names and returns the exit status
+// (failure.h). Results go to standard output, messages to standard error.
+int run(int argc, char** argv);
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_APP_H_

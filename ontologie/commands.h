@@ -1,0 +1,48 @@
+// The table of commands, and how a command is added to it.
+//
+// To add a command NAME:
+//  1. Write `CommandAction add_NAME(CLI::App& command)` (in a file of its
+//     own, or beside commands of its kind), and declare it below. It
+//     declares the command's arguments and options on `command`, binding
+//     them to variables that the returned action captures (a shared_ptr to
+//     a small struct of options keeps them alive), and returns the action.
+//  2. Add {"NAME", "one line for --help", add_NAME} to the table in
+//     commands.cpp, where the order is the order that --help lists.
+// The action runs after the whole command line has been parsed. It reaches
+// the database through ctx.db() (which connects on first use) and the
+// table and column names through ctx.layout(); it writes its results to
+// ctx.out() and nothing else there. It returns EXIT_OK, or EXIT_NOT_FOUND
+// for findings, and raises a Failure (failure.h) for everything else: the
+// message is printed once, as "ontologie: MESSAGE", and the run ends with
+// the Failure's status.
+#ifndef ONTOLOGIE_ONTOLOGIE_COMMANDS_H_
+#define ONTOLOGIE_ONTOLOGIE_COMMANDS_H_
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <vector>
+
+#include "ontologie/context.h"
+#include "ontologie/failure.h"
+
+namespace ontologie {
+
+using CommandAction = std::function<int(Context& ctx)>;
+using CommandSetup = CommandAction (*)(CLI::App& command);
+
+struct CommandEntry {
+  const char* name;
+  const char* summary;
+  CommandSetup setup;
+};
+
+// Every command, in the order that --help lists them.
+const std::vector<CommandEntry>& command_table();
+
+// Listings (list_commands.cpp).
+CommandAction add_terms(CLI::App& command);
+CommandAction add_relations(CLI::App& command);
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_COMMANDS_H_

@@ -1,0 +1,100 @@
+#include "ontologie/database.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "ontologie/failure.h"
+
+namespace ontologie {
+
+namespace {
+
+// Statements rely on a non-strict session, as the other programs' do.
+const char kSessionMode[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+const unsigned kConnectTimeoutSeconds = 10;
+
+const char* or_null(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+struct ResultDeleter {
+  void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
+};
+using ResultHandle = std::unique_ptr<MYSQL_RES, ResultDeleter>;
+
+}  // namespace
+
+long long Row::number(unsigned i) const {
+  return fields_[i] == nullptr ? 0 : std::strtoll(fields_[i], nullptr, 10);
+}
+
+Database::Database(const ConnectionSettings& settings)
+    : handle_(mysql_init(nullptr)), name_(settings.database) {
+  if (handle_ == nullptr) throw Failure::database("cannot connect to the database: out of memory");
+  mysql_options(handle_, MYSQL_INIT_COMMAND, kSessionMode);
+  mysql_options(handle_, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+  if (mysql_real_connect(handle_, settings.host.c_str(), settings.user.c_str(),
+                         or_null(settings.password), settings.database.c_str(), settings.port,
+                         or_null(settings.socket), 0) == nullptr) {
+    std::string message = mysql_error(handle_);
+    mysql_close(handle_);
+    throw Failure::database("cannot connect to the database: " + message);
+  }
+}
+
+Database::~Database() { mysql_close(handle_); }
+
+void Database::fail(const std::string& what) {
+  throw Failure::database(what + ": " + mysql_error(handle_));
+}
+
+unsigned long long Database::execute(const std::string& statement) {
+  if (mysql_real_query(handle_, statement.data(), statement.size()) != 0) {
+    fail("the database refused a statement");
+  }
+  // A statement that returns rows after all: read and drop them.
+  ResultHandle result(mysql_store_result(handle_));
+  if (result == nullptr && mysql_field_count(handle_) != 0) fail("the database lost a result");
+  return result == nullptr ? mysql_affected_rows(handle_) : 0;
+}
+
+void Database::each_row(const std::string& query, const std::function<void(const Row&)>& visit) {
+  if (mysql_real_query(handle_, query.data(), query.size()) != 0) {
+    fail("the database refused a query");
+  }
+  ResultHandle result(mysql_use_result(handle_));
+  if (result == nullptr) {
+    if (mysql_field_count(handle_) != 0) fail("the database lost a result");
+    return;
+  }
+  unsigned count = mysql_num_fields(result.get());
+  while (MYSQL_ROW fields = mysql_fetch_row(result.get())) {
+    // Freeing the result drains the rows still to come, so that the
+    // connection is usable again even when visit throws.
+    visit(Row(fields, mysql_fetch_lengths(result.get()), count));
+  }
+  if (mysql_errno(handle_) != 0) fail("the database broke off a result");
+}
+
+long long Database::number(const std::string& query) {
+  long long value = 0;
+  each_row(query, [&value](const Row& row) { value = row.number(0); });
+  return value;
+}
+
+std::string Database::quote(std::string_view text) {
+  std::string escaped(text.size() * 2 + 1, '\0');
+  unsigned long length =
+      mysql_real_escape_string(handle_, escaped.data(), text.data(), text.size());
+  escaped.resize(length);
+  return "'" + escaped + "'";
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_.rollback();
+  } catch (const Failure&) {
+    // The connection is gone; the database ends the transaction itself.
+  }
+}
+
+}  // namespace ontologie

@@ -1,0 +1,96 @@
+// One connection to the database, through the client library's C
+// interface. Every failure is raised as a Failure with status 3 and the
+// database's own message.
+#ifndef ONTOLOGIE_ONTOLOGIE_DATABASE_H_
+#define ONTOLOGIE_ONTOLOGIE_DATABASE_H_
+
+#include <mysql.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ontologie/settings.h"
+
+namespace ontologie {
+
+// One row of a result, valid only during the call that hands it over.
+class Row {
+ public:
+  Row(MYSQL_ROW fields, const unsigned long* lengths, unsigned count)
+      : fields_(fields), lengths_(lengths), count_(count) {}
+
+  unsigned size() const { return count_; }
+  bool is_null(unsigned i) const { return fields_[i] == nullptr; }
+  // Field i as bytes; a NULL field reads as empty.
+  std::string_view text(unsigned i) const {
+    return fields_[i] == nullptr ? std::string_view() : std::string_view(fields_[i], lengths_[i]);
+  }
+  // Field i as a whole number (identifiers, counts); NULL reads as 0.
+  long long number(unsigned i) const;
+
+ private:
+  MYSQL_ROW fields_;
+  const unsigned long* lengths_;
+  unsigned count_;
+};
+
+class Database {
+ public:
+  // Connects with the settings and starts the session in the SQL mode that
+  // the other programs use. Raises Failure (status 3) when it cannot.
+  explicit Database(const ConnectionSettings& settings);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // The name of the database the connection uses.
+  const std::string& name() const { return name_; }
+
+  // Runs a statement that returns no rows; returns the rows it changed.
+  unsigned long long execute(const std::string& statement);
+
+  // Runs a query and hands its rows to visit one at a time, as they arrive
+  // (the result is not held in memory). visit must not use this connection;
+  // it may throw, and the rest of the result is then discarded.
+  void each_row(const std::string& query, const std::function<void(const Row&)>& visit);
+
+  // The single value of a query that returns one row and one column (a
+  // count), or 0 when it returns no row.
+  long long number(const std::string& query);
+
+  // text as a string literal for a statement: escaped, between quotes.
+  std::string quote(std::string_view text);
+
+  void begin() { execute("START TRANSACTION"); }
+  void commit() { execute("COMMIT"); }
+  void rollback() { execute("ROLLBACK"); }
+
+ private:
+  [[noreturn]] void fail(const std::string& what);
+
+  MYSQL* handle_;
+  std::string name_;
+};
+
+// A transaction that rolls back unless committed, on every path out.
+class Transaction {
+ public:
+  explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void commit() {
+    db_.commit();
+    done_ = true;
+  }
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_DATABASE_H_

@@ -1,0 +1,3 @@
+#include "ontologie/app.h"
+
+int main(int argc, char** argv) { return ontologie::run(argc, argv); }

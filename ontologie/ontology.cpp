@@ -1,0 +1,101 @@
+#include "ontologie/ontology.h"
+
+#include <algorithm>
+
+#include "ontologie/failure.h"
+
+namespace ontologie {
+
+namespace {
+
+// Identifiers per IN (...) list: long enough to keep round trips few, short
+// enough to stay far below the statement size limit.
+const std::size_t kBatch = 1000;
+
+std::string bytewise(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
+
+// Calls run with each IN list "(1,2,3)" of at most kBatch of ids.
+void in_batches(const std::vector<TermId>& ids,
+                const std::function<void(const std::string&)>& run) {
+  for (std::size_t start = 0; start < ids.size(); start += kBatch) {
+    std::string list = "(";
+    std::size_t end = std::min(ids.size(), start + kBatch);
+    for (std::size_t i = start; i < end; ++i) {
+      if (i > start) list += ',';
+      list += std::to_string(ids[i]);
+    }
+    run(list + ")");
+  }
+}
+
+}  // namespace
+
+void each_term(Database& db, const Layout& layout,
+               const std::function<void(std::string_view term)>& visit) {
+  db.each_row(std::string("SELECT ") + layout.term + " FROM " + layout.terms + " ORDER BY " +
+                  bytewise(layout.term),
+              [&visit](const Row& row) { visit(row.text(0)); });
+}
+
+void each_relation(
+    Database& db, const Layout& layout,
+    const std::function<void(std::string_view general, std::string_view specific)>& visit) {
+  std::string g = std::string("g.") + layout.term;
+  std::string s = std::string("s.") + layout.term;
+  db.each_row("SELECT " + g + ", " + s + " FROM " + layout.relations + " r JOIN " + layout.terms +
+                  " g ON g." + layout.term_id + " = r." + layout.general + " JOIN " + layout.terms +
+                  " s ON s." + layout.term_id + " = r." + layout.specific + " ORDER BY " +
+                  bytewise(g) + ", " + bytewise(s),
+              [&visit](const Row& row) { visit(row.text(0), row.text(1)); });
+}
+
+std::vector<Relation> all_relations(Database& db, const Layout& layout) {
+  std::vector<Relation> relations;
+  db.each_row(std::string("SELECT r.") + layout.general + ", r." + layout.specific + " FROM " +
+                  layout.relations + " r JOIN " + layout.terms + " g ON g." + layout.term_id +
+                  " = r." + layout.general + " JOIN " + layout.terms + " s ON s." + layout.term_id +
+                  " = r." + layout.specific,
+              [&relations](const Row& row) {
+                relations.push_back({row.number(0), row.number(1)});
+              });
+  return relations;
+}
+
+std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text) {
+  std::vector<TermId> ids;
+  // The comparison in the query follows the column's collation, which may
+  // ignore letter case; the one here does not.
+  db.each_row(std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " +
+                  layout.terms + " WHERE " + layout.term + " = " + db.quote(text),
+              [&](const Row& row) {
+                if (row.text(1) == text) ids.push_back(row.number(0));
+              });
+  if (ids.empty()) throw Failure::no_such_term(text);
+  return ids;
+}
+
+std::unordered_map<TermId, std::string> term_texts(Database& db, const Layout& layout,
+                                                   const std::vector<TermId>& ids) {
+  std::unordered_map<TermId, std::string> texts;
+  in_batches(ids, [&](const std::string& list) {
+    db.each_row(std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " +
+                    layout.terms + " WHERE " + layout.term_id + " IN " + list,
+                [&texts](const Row& row) { texts.emplace(row.number(0), row.text(1)); });
+  });
+  return texts;
+}
+
+std::vector<std::pair<TermId, TermId>> steps(Database& db, const Layout& layout,
+                                             Direction direction, const std::vector<TermId>& ids) {
+  const char* from = direction == Direction::UP ? layout.specific : layout.general;
+  const char* to = direction == Direction::UP ? layout.general : layout.specific;
+  std::vector<std::pair<TermId, TermId>> found;
+  in_batches(ids, [&](const std::string& list) {
+    db.each_row(std::string("SELECT ") + from + ", " + to + " FROM " + layout.relations +
+                    " WHERE " + from + " IN " + list,
+                [&found](const Row& row) { found.emplace_back(row.number(0), row.number(1)); });
+  });
+  return found;
+}
+
+}  // namespace ontologie

@@ -1,0 +1,59 @@
+// Reading the ontology from the tables of either layout: whole listings as
+// streams, and lookups by text and by identifier that use the tables' keys.
+#ifndef ONTOLOGIE_ONTOLOGIE_ONTOLOGY_H_
+#define ONTOLOGIE_ONTOLOGIE_ONTOLOGY_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ontologie/database.h"
+#include "ontologie/layout.h"
+
+namespace ontologie {
+
+using TermId = long long;
+
+// A stored relation: general is more general than specific.
+struct Relation {
+  TermId general;
+  TermId specific;
+};
+
+// Every stored term, sorted bytewise, handed over one at a time. A text
+// stored more than once comes once for each row.
+void each_term(Database& db, const Layout& layout,
+               const std::function<void(std::string_view term)>& visit);
+
+// Every relation between two stored terms, as texts, sorted bytewise by the
+// general term and then by the specific one.
+void each_relation(
+    Database& db, const Layout& layout,
+    const std::function<void(std::string_view general, std::string_view specific)>& visit);
+
+// Every relation between two stored terms, as identifiers, in no order.
+std::vector<Relation> all_relations(Database& db, const Layout& layout);
+
+// The identifiers of the rows that hold exactly text (byte for byte).
+// Raises Failure::no_such_term when there is none.
+std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text);
+
+// The texts of those of ids that are stored; the others are left out.
+std::unordered_map<TermId, std::string> term_texts(Database& db, const Layout& layout,
+                                                   const std::vector<TermId>& ids);
+
+// Which way a traversal goes: up to the generalisations, down to the
+// specialisations.
+enum class Direction { UP, DOWN };
+
+// The relations that lead from each of ids one step in the direction, as
+// pairs (from, to); to may name a term that is not stored.
+std::vector<std::pair<TermId, TermId>> steps(Database& db, const Layout& layout,
+                                             Direction direction, const std::vector<TermId>& ids);
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_ONTOLOGY_H_
