@@ -4,13 +4,12 @@
 #include <memory>
 
 #include "ontologie/failure.h"
+#include "settings/db_settings.h"
 
 namespace ontologie {
 
 namespace {
 
-// Statements rely on a non-strict session, as the other programs' do.
-const char kSessionMode[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
 const unsigned kConnectTimeoutSeconds = 10;
 
 const char* or_null(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
@@ -26,14 +25,13 @@ long long Row::number(unsigned i) const {
   return fields_[i] == nullptr ? 0 : std::strtoll(fields_[i], nullptr, 10);
 }
 
-Database::Database(const ConnectionSettings& settings)
-    : handle_(mysql_init(nullptr)), name_(settings.database) {
+Database::Database(const ConnectionSettings& where)
+    : handle_(mysql_init(nullptr)), name_(where.database) {
   if (handle_ == nullptr) throw Failure::database("cannot connect to the database: out of memory");
-  mysql_options(handle_, MYSQL_INIT_COMMAND, kSessionMode);
+  mysql_options(handle_, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
   mysql_options(handle_, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
-  if (mysql_real_connect(handle_, settings.host.c_str(), settings.user.c_str(),
-                         or_null(settings.password), settings.database.c_str(), settings.port,
-                         or_null(settings.socket), 0) == nullptr) {
+  if (mysql_real_connect(handle_, where.host.c_str(), where.user.c_str(), or_null(where.password),
+                         where.database.c_str(), where.port, or_null(where.socket), 0) == nullptr) {
     std::string message = mysql_error(handle_);
     mysql_close(handle_);
     throw Failure::database("cannot connect to the database: " + message);

@@ -37,9 +37,9 @@ class Row {
 
 class Database {
  public:
-  // Connects with the settings and starts the session in the SQL mode that
+  // Connects where the settings say and starts the session in the SQL mode that
   // the other programs use. Raises Failure (status 3) when it cannot.
-  explicit Database(const ConnectionSettings& settings);
+  explicit Database(const ConnectionSettings& where);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

@@ -1,44 +1,24 @@
 #include "ontologie/settings.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "ontologie/failure.h"
+#include "settings/db_settings.h"
 
 namespace ontologie {
 
-namespace {
-
-std::string setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0' ? value : fallback;
-}
-
-// A whole decimal number from 0 to 65535, digits only; -1 otherwise.
-long parse_port(const std::string& text) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value > 65535) return -1;
-  return value;
-}
-
-}  // namespace
-
 ConnectionSettings read_settings(const std::string& database_override) {
-  ConnectionSettings settings;
-  settings.host = setting("ONTOLOGIE_DB_HOST", "localhost");
-  settings.socket = setting("ONTOLOGIE_DB_SOCKET", "");
-  settings.user = setting("ONTOLOGIE_DB_USER", "root");
-  settings.password = setting("ONTOLOGIE_DB_PASSWORD", "");
-  settings.database =
-      database_override.empty() ? setting("ONTOLOGIE_DB_NAME", "ontologie") : database_override;
-  std::string port_text = setting("ONTOLOGIE_DB_PORT", "0");
-  long port = parse_port(port_text);
-  if (port < 0) throw Failure::usage("ONTOLOGIE_DB_PORT is not a port number: " + port_text);
-  settings.port = static_cast<unsigned>(port);
-  return settings;
+  settings::DbSettings read;
+  if (settings::read_db_settings(&read, "localhost") != 0) {
+    throw Failure::usage(std::string("ONTOLOGIE_DB_PORT is not a port number: ") +
+                         settings::environment_text("ONTOLOGIE_DB_PORT", ""));
+  }
+  ConnectionSettings chosen;
+  chosen.host = read.host;
+  chosen.port = read.port;
+  chosen.socket = read.socket != nullptr ? read.socket : "";
+  chosen.user = read.user;
+  chosen.password = read.password != nullptr ? read.password : "";
+  chosen.database = database_override.empty() ? read.database : database_override;
+  return chosen;
 }
 
 }  // namespace ontologie

@@ -12,8 +12,8 @@ void OntologieTest::SetUp() {
 
 void OntologieTest::create_tables() {
   if (tool_layout()) {
-    db->exec(create_relations_statement());
-    db->exec(create_terms_statement());
+    db->exec(tool::create_relations_statement());
+    db->exec(tool::create_terms_statement());
   } else {
     db->apply_server_schema();
   }
