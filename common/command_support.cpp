@@ -7,13 +7,9 @@
 #include "common/database.h"
 #include "common/messages.h"
 #include "common/sizes.h"
+#include "common/statements.h"
 
 namespace common {
-
-const char kTerms[] = "termy";
-const char kRelations[] = "relacje";
-const char kTermColumn[] = "Term";
-const char kIdColumn[] = "ID_Termu";
 
 namespace {
 

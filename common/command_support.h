@@ -6,12 +6,6 @@
 
 namespace common {
 
-// Table and column names of the server's layout.
-extern const char kTerms[];       // "termy"
-extern const char kRelations[];   // "relacje"
-extern const char kTermColumn[];  // "Term"
-extern const char kIdColumn[];    // "ID_Termu"
-
 // Writes text into reply (REPLY_SIZE bytes) and returns result.
 int answer(char* reply, const char* text, int result);
 

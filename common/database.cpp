@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "common/sizes.h"
+#include "common/statements.h"
 #include "settings/db_settings.h"
 
 namespace common {
@@ -19,8 +20,7 @@ namespace {
 MYSQL_RES* find_row(const char* value, const char* column, const char* table, MYSQL* handle,
                     MYSQL_ROW* match, unsigned* fields) {
   char statement[STATEMENT_SIZE];
-  int length = std::snprintf(statement, sizeof statement, "SELECT * FROM %s WHERE %s=\"%s\"", table,
-                             column, value);
+  int length = std::snprintf(statement, sizeof statement, kLookupFormat, table, column, value);
   if (length < 0 || length >= STATEMENT_SIZE) {
     warning("Statement too long");
     return nullptr;

@@ -8,6 +8,7 @@
 #include "common/database.h"
 #include "common/messages.h"
 #include "common/sizes.h"
+#include "common/statements.h"
 
 namespace common {
 
@@ -21,7 +22,7 @@ void name_last_generalisation(MYSQL_RES* rows, MYSQL* db, char* reply) {
   while (MYSQL_ROW row = mysql_fetch_row(rows)) {
     if (row[0] == nullptr) continue;
     char name[CLAUSE_SIZE];
-    if (exists(row[0], kIdColumn, kTerms, db, name, sizeof name, 1) == 1) {
+    if (exists(row[0], kIdColumn, kTerms, db, name, sizeof name, kTermField) == 1) {
       std::snprintf(reply, REPLY_SIZE, "%s\n", name);
     }
   }
@@ -34,7 +35,7 @@ int generalise(char* const* tokens, MYSQL* db, char* reply) {
     return answer(reply, "error: term is not in kb\n", -1);
   }
   char statement[STATEMENT_SIZE];
-  if (!build_statement(statement, "SELECT * FROM ", kRelations, " WHERE ID_Termu2=%d", id)) {
+  if (!build_statement(statement, kSelectFrom, kRelations, kGeneralisationsClause, id)) {
     return answer(reply, "error: query failed\n", -1);
   }
   log_line(statement);

@@ -3,6 +3,7 @@
 
 #include "common/command_support.h"
 #include "common/commands.h"
+#include "common/statements.h"
 
 namespace common {
 
@@ -21,8 +22,7 @@ int add_relation(char* const* tokens, MYSQL* db, char* reply) {
   int id1 = 0, id2 = 0;
   if (!both_ids(tokens, db, &id1, &id2))
     return answer(reply, "error: could not add relation\n", -1);
-  int changed = run_change(db, "INSERT INTO ", kRelations, " (ID_Termu1, ID_Termu2) VALUES(%d, %d)",
-                           id1, id2);
+  int changed = run_change(db, kInsertInto, kRelations, kInsertRelationClause, id1, id2);
   return report_change(changed, reply, "Unable to add to kb", "error: unable to add a new record\n",
                        "ok: relation added\n");
 }
@@ -32,8 +32,7 @@ int remove_relation(char* const* tokens, MYSQL* db, char* reply) {
   if (!both_ids(tokens, db, &id1, &id2)) {
     return answer(reply, "error: could not delete relation\n", -1);
   }
-  int changed =
-      run_change(db, "DELETE FROM ", kRelations, " WHERE ID_Termu1=%d AND ID_Termu2=%d", id1, id2);
+  int changed = run_change(db, kDeleteFrom, kRelations, kRelationClause, id1, id2);
   return report_change(changed, reply, "Unable to delete from kb",
                        "error: unable to delete this record\n", "ok: relation deleted\n");
 }

@@ -1,5 +1,4 @@
-// Sizes of the fixed buffers that the server and the client share, and the
-// longest term that the server accepts.
+// Sizes of the fixed buffers that the server and the client share.
 #ifndef ONTOLOGIE_COMMON_SIZES_H_
 #define ONTOLOGIE_COMMON_SIZES_H_
 
@@ -13,9 +12,6 @@ enum { REPLY_SIZE = 512 };
 enum { TOKEN_SIZE = 512, TOKEN_COUNT = 3 };
 // A statement sent to the database, and the value clause built for it.
 enum { STATEMENT_SIZE = 256, CLAUSE_SIZE = 112 };
-// The longest term the commands accept: the longest insert clause,
-// " (ID_Termu, Term) VALUES ('', '" + term + "')", still fits CLAUSE_SIZE.
-enum { TERM_MAX = 78 };
 
 }  // namespace common
 

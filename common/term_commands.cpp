@@ -4,6 +4,7 @@
 #include "common/command_support.h"
 #include "common/commands.h"
 #include "common/messages.h"
+#include "common/statements.h"
 
 namespace common {
 
@@ -15,7 +16,7 @@ int add_term(char* const* tokens, MYSQL* db, char* reply) {
     warning("Tried to add existing term");
     return answer(reply, "error: term is already in kb\n", -1);
   }
-  int changed = run_change(db, "INSERT INTO ", kTerms, " (ID_Termu, Term) VALUES ('', '%s')", term);
+  int changed = run_change(db, kInsertInto, kTerms, kInsertTermClause, term);
   return report_change(changed, reply, "Unable to add to kb", "error: unable to add this record\n",
                        "ok: term added\n");
 }
@@ -26,15 +27,14 @@ int remove_term(char* const* tokens, MYSQL* db, char* reply) {
     warning("Tried to remove not existing term");
     return answer(reply, "error: term is not in kb\n", -1);
   }
-  int changed =
-      run_change(db, "DELETE FROM ", kRelations, " WHERE ID_Termu1=%d OR ID_Termu2=%d", id, id);
+  int changed = run_change(db, kDeleteFrom, kRelations, kRelationsOfTermClause, id, id);
   // A term without relations deletes none; the term itself goes all the same.
   if (changed == 0) {
     warning("Unable to delete relations from kb");
   } else {
     log_number(changed);
   }
-  changed = run_change(db, "DELETE FROM ", kTerms, " WHERE ID_Termu=%d", id);
+  changed = run_change(db, kDeleteFrom, kTerms, kTermByIdClause, id);
   return report_change(changed, reply, "Unable to delete from kb",
                        "error: unable to delete this record\n", "ok: term deleted\n");
 }

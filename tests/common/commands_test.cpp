@@ -10,6 +10,7 @@
 
 #include "common/evaluation.h"
 #include "common/sizes.h"
+#include "common/statements.h"
 #include "tests/support/process.h"
 
 namespace common {
