@@ -2,6 +2,7 @@
 
 #include "settings/db_settings.h"
 #include "tool/ont_comm_error.h"
+#include "tool/parser.h"
 
 namespace tool {
 
@@ -14,6 +15,10 @@ OntComm::OntComm(const DbSettings& settings)
       user(settings.user),
       password(settings.password) {
   params.cmd = CMD_NONE;
+}
+
+void OntComm::extract(const std::string& command) {
+  parse_command(command, command_pattern, params);
 }
 
 // The socket serves the host "localhost", as in the client library itself;

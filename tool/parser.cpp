@@ -1,7 +1,6 @@
 #include "tool/parser.h"
 
 #include "matcher/regex.h"
-#include "tool/ont_comm.h"
 #include "tool/ont_comm_error.h"
 
 namespace tool {
@@ -43,10 +42,6 @@ void parse_command(const std::string& command, const std::string& pattern, Param
   } catch (const matcher::Regex::CompileException&) {
     throw OntCommError(REGEX_ERROR);
   }
-}
-
-void OntComm::extract(const std::string& command) {
-  parse_command(command, command_pattern, params);
 }
 
 }  // namespace tool
