@@ -8,3 +8,7 @@ find_package(CLI11 REQUIRED)
 if(ONTOLOGIE_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
+
+# The query and exchange program: RDF syntaxes and JSON.
+pkg_check_modules(SERD REQUIRED IMPORTED_TARGET serd-0)
+find_package(nlohmann_json 3 REQUIRED)

@@ -1,0 +1,132 @@
+#include "ontologie/exchange/csv.h"
+
+#include <set>
+#include <utility>
+
+namespace ontologie::exchange {
+namespace {
+
+const char* const kHeader = "kind,term,broader";
+
+void put_field(std::FILE* out, const std::string& text) {
+  std::fputc('"', out);
+  for (char c : text) {
+    if (c == '"') std::fputc('"', out);
+    std::fputc(c, out);
+  }
+  std::fputc('"', out);
+}
+
+// Reads records field by field, keeping the line where each starts.
+class CsvScanner {
+ public:
+  explicit CsvScanner(std::FILE* in) : in_(in) {}
+
+  // The next record's fields, or false at the end of the input. Empty lines
+  // are passed over.
+  bool next(std::vector<std::string>& fields, unsigned& line) {
+    fields.clear();
+    int c;
+    do {
+      line = line_;
+      c = get();
+      if (c == '\r' && peek() == '\n') c = get();
+    } while (c == '\n');
+    if (c == EOF) return false;
+    std::string field;
+    for (;;) {
+      if (c == '"' && field.empty()) {
+        read_quoted(field);
+        c = get();
+        if (c != ',' && c != '\n' && c != '\r' && c != EOF)
+          throw InputError(line_, "a quoted field must end at a comma or the end of the line");
+        continue;
+      }
+      if (c == ',' || c == '\n' || c == EOF || (c == '\r' && peek() == '\n')) {
+        fields.push_back(std::move(field));
+        field.clear();
+        if (c == '\r') c = get();
+        if (c != ',') return true;
+      } else {
+        field += static_cast<char>(c);
+      }
+      c = get();
+    }
+  }
+
+ private:
+  void read_quoted(std::string& field) {
+    unsigned start = line_;
+    for (;;) {
+      int c = get();
+      if (c == EOF) throw InputError(start, "a quoted field is not closed");
+      if (c == '"') {
+        if (peek() != '"') return;
+        get();
+      }
+      field += static_cast<char>(c);
+    }
+  }
+
+  int get() {
+    int c = std::fgetc(in_);
+    if (c == '\n') ++line_;
+    return c;
+  }
+  int peek() {
+    int c = std::fgetc(in_);
+    if (c != EOF) std::ungetc(c, in_);
+    return c;
+  }
+
+  std::FILE* in_;
+  unsigned line_ = 1;
+};
+
+}  // namespace
+
+CsvWriter::CsvWriter(std::FILE* out) : out_(out) { std::fprintf(out_, "%s\r\n", kHeader); }
+
+void CsvWriter::concept_of(const std::string& term, const std::vector<std::string>& broader) {
+  std::fputs("concept,", out_);
+  put_field(out_, term);
+  std::fputs(",\r\n", out_);
+  for (const std::string& general : broader) {
+    std::fputs("broader,", out_);
+    put_field(out_, term);
+    std::fputc(',', out_);
+    put_field(out_, general);
+    std::fputs("\r\n", out_);
+  }
+}
+
+Document read_csv(std::FILE* in) {
+  CsvScanner scanner(in);
+  std::vector<std::string> fields;
+  unsigned line = 0;
+  if (!scanner.next(fields, line) || fields.size() != 3 || fields[0] != "kind" ||
+      fields[1] != "term" || fields[2] != "broader")
+    throw InputError(1, std::string("the first line must be the header ") + kHeader);
+  Document doc;
+  std::set<std::string> terms;
+  std::set<std::pair<std::string, std::string>> relations;
+  auto add_term = [&](const std::string& text, unsigned at) {
+    if (terms.insert(text).second) doc.terms.push_back({text, at});
+  };
+  while (scanner.next(fields, line)) {
+    if (fields.size() != 3) throw InputError(line, "a record must have 3 fields");
+    if (fields[0] == "concept") {
+      add_term(fields[1], line);
+    } else if (fields[0] == "broader") {
+      add_term(fields[1], line);
+      add_term(fields[2], line);
+      if (relations.emplace(fields[2], fields[1]).second)
+        doc.relations.push_back({fields[2], fields[1], line});
+    } else {
+      throw InputError(line, "the kind must be concept or broader");
+    }
+  }
+  return doc;
+}
+
+}  // namespace ontologie::exchange

@@ -1,0 +1,36 @@
+// The file formats of export and import, by name and by file extension.
+#ifndef ONTOLOGIE_EXCHANGE_FORMATS_H_
+#define ONTOLOGIE_EXCHANGE_FORMATS_H_
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ontologie/exchange/model.h"
+
+namespace ontologie::exchange {
+
+enum class Format { TURTLE, NTRIPLES, CSV, JSON, DOT };
+
+// "turtle", "ntriples", "csv", "json", "dot"; nothing for another name.
+std::optional<Format> format_named(const std::string& name);
+const char* format_name(Format format);
+
+// The format a file name's extension implies (.ttl, .nt, .csv, .json,
+// .dot, .gv), or nothing.
+std::optional<Format> format_of_path(const std::string& path);
+
+// A writer of `format` onto `out`; `base` is the scheme's IRI for the RDF
+// syntaxes.
+std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base, std::FILE* out);
+
+// Whether import reads the format (every one but DOT).
+bool readable(Format format);
+
+// Reads a whole document in `format`; throws InputError.
+Document read_document(Format format, std::FILE* in);
+
+}  // namespace ontologie::exchange
+
+#endif  // ONTOLOGIE_EXCHANGE_FORMATS_H_

@@ -1,0 +1,56 @@
+// The ontology as it travels between the database and a file: terms and
+// generalisation relations named by their texts. Identifiers stay in the
+// database; every format speaks of texts only.
+#ifndef ONTOLOGIE_EXCHANGE_MODEL_H_
+#define ONTOLOGIE_EXCHANGE_MODEL_H_
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ontologie::exchange {
+
+// A term read from a file, with the line that named it first (for messages).
+struct SourceTerm {
+  std::string text;
+  unsigned line = 0;
+};
+
+// "general is more general than specific", with the line that stated it.
+struct SourceRelation {
+  std::string general;
+  std::string specific;
+  unsigned line = 0;
+};
+
+// Everything a file holds. Readers list each term once, in the order first
+// met, every term a relation names included, and each relation once.
+struct Document {
+  std::vector<SourceTerm> terms;
+  std::vector<SourceRelation> relations;
+};
+
+// A file that cannot be read as its format: the message names the line.
+class InputError : public std::runtime_error {
+ public:
+  InputError(unsigned line, const std::string& what) : std::runtime_error(what), line_(line) {}
+  unsigned line() const { return line_; }
+
+ private:
+  unsigned line_;
+};
+
+// Receives the ontology one term at a time, in bytewise order of the terms,
+// each with its direct generalisations in bytewise order. Writers of every
+// format implement it, so that an export streams without holding the tables.
+class ConceptSink {
+ public:
+  virtual ~ConceptSink() = default;
+  virtual void concept_of(const std::string& term, const std::vector<std::string>& broader) = 0;
+  // Called once after the last term; completes the document.
+  virtual void finish() = 0;
+};
+
+}  // namespace ontologie::exchange
+
+#endif  // ONTOLOGIE_EXCHANGE_MODEL_H_
