@@ -52,13 +52,13 @@ Sample as_sample(const Document& doc) {
 }
 
 const Sample kSample = {
-    {"", "animal", "cat", "loop1", "loop2", "me", "Odd \"text\", with\\ \n and \xC3\xA9", "lone"},
+    {"", "animal", "cat", "loop1", "loop2", "me", "Odd \"\\text\", with \n and \xC3\xA9", "lone"},
     {{"animal", "cat"},
      {"", "cat"},
      {"loop1", "loop2"},
      {"loop2", "loop1"},
      {"me", "me"},
-     {"Odd \"text\", with\\ \n and \xC3\xA9", "animal"}}};
+     {"Odd \"\\text\", with \n and \xC3\xA9", "animal"}}};
 
 TEST(Formats, EveryReadableFormatGivesBackWhatItWrote) {
   for (Format format : {Format::TURTLE, Format::NTRIPLES, Format::CSV, Format::JSON}) {
