@@ -8,13 +8,13 @@ namespace {
 
 const char* const kHeader = "kind,term,broader";
 
-void put_field(std::FILE* out, const std::string& text) {
-  std::fputc('"', out);
+void put_field(std::ostream& out, const std::string& text) {
+  out << '"';
   for (char c : text) {
-    if (c == '"') std::fputc('"', out);
-    std::fputc(c, out);
+    if (c == '"') out << '"';
+    out << c;
   }
-  std::fputc('"', out);
+  out << '"';
 }
 
 // Reads records field by field, keeping the line where each starts.
@@ -85,18 +85,18 @@ class CsvScanner {
 
 }  // namespace
 
-CsvWriter::CsvWriter(std::FILE* out) : out_(out) { std::fprintf(out_, "%s\r\n", kHeader); }
+CsvWriter::CsvWriter(std::ostream& out) : out_(out) { out_ << kHeader << "\r\n"; }
 
 void CsvWriter::concept_of(const std::string& term, const std::vector<std::string>& broader) {
-  std::fputs("concept,", out_);
+  out_ << "concept,";
   put_field(out_, term);
-  std::fputs(",\r\n", out_);
+  out_ << ",\r\n";
   for (const std::string& general : broader) {
-    std::fputs("broader,", out_);
+    out_ << "broader,";
     put_field(out_, term);
-    std::fputc(',', out_);
+    out_ << ',';
     put_field(out_, general);
-    std::fputs("\r\n", out_);
+    out_ << "\r\n";
   }
 }
 

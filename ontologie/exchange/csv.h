@@ -9,6 +9,7 @@
 #define ONTOLOGIE_EXCHANGE_CSV_H_
 
 #include <cstdio>
+#include <ostream>
 
 #include "ontologie/exchange/model.h"
 
@@ -16,12 +17,12 @@ namespace ontologie::exchange {
 
 class CsvWriter : public ConceptSink {
  public:
-  explicit CsvWriter(std::FILE* out);
+  explicit CsvWriter(std::ostream& out);
   void concept_of(const std::string& term, const std::vector<std::string>& broader) override;
   void finish() override {}
 
  private:
-  std::FILE* out_;
+  std::ostream& out_;
 };
 
 // Reads the format above (any quoting that RFC 4180 allows, LF or CR LF).

@@ -15,17 +15,17 @@ std::string dot_id(const std::string& text) {
   return out + "\"";
 }
 
-DotWriter::DotWriter(std::FILE* out) : out_(out) {
-  std::fputs("digraph ontologie {\n  node [shape=box];\n", out_);
+DotWriter::DotWriter(std::ostream& out) : out_(out) {
+  out_ << "digraph ontologie {\n  node [shape=box];\n";
 }
 
 void DotWriter::concept_of(const std::string& term, const std::vector<std::string>& broader) {
   const std::string id = dot_id(term);
-  std::fprintf(out_, "  %s;\n", id.c_str());
+  out_ << "  " << id << ";\n";
   for (const std::string& general : broader)
-    std::fprintf(out_, "  %s -> %s;\n", dot_id(general).c_str(), id.c_str());
+    out_ << "  " << dot_id(general) << " -> " << id << ";\n";
 }
 
-void DotWriter::finish() { std::fputs("}\n", out_); }
+void DotWriter::finish() { out_ << "}\n"; }
 
 }  // namespace ontologie::exchange

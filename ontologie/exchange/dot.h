@@ -3,7 +3,7 @@
 #ifndef ONTOLOGIE_EXCHANGE_DOT_H_
 #define ONTOLOGIE_EXCHANGE_DOT_H_
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "ontologie/exchange/model.h"
@@ -15,12 +15,12 @@ std::string dot_id(const std::string& text);
 
 class DotWriter : public ConceptSink {
  public:
-  explicit DotWriter(std::FILE* out);
+  explicit DotWriter(std::ostream& out);
   void concept_of(const std::string& term, const std::vector<std::string>& broader) override;
   void finish() override;
 
  private:
-  std::FILE* out_;
+  std::ostream& out_;
 };
 
 }  // namespace ontologie::exchange

@@ -49,7 +49,8 @@ std::optional<Format> format_of_path(const std::string& path) {
   return std::nullopt;
 }
 
-std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base, std::FILE* out) {
+std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base,
+                                         std::ostream& out) {
   switch (format) {
     case Format::TURTLE:
       return std::make_unique<SkosWriter>(RdfSyntax::TURTLE, base, out);

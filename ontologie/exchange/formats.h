@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "ontologie/exchange/model.h"
@@ -23,7 +24,7 @@ std::optional<Format> format_of_path(const std::string& path);
 
 // A writer of `format` onto `out`; `base` is the scheme's IRI for the RDF
 // syntaxes.
-std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base, std::FILE* out);
+std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base, std::ostream& out);
 
 // Whether import reads the format (every one but DOT).
 bool readable(Format format);

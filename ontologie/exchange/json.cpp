@@ -153,16 +153,15 @@ std::string read_all(std::FILE* in) {
 
 }  // namespace
 
-JsonWriter::JsonWriter(std::FILE* out) : out_(out) { std::fputs("{\"concepts\":[", out_); }
+JsonWriter::JsonWriter(std::ostream& out) : out_(out) { out_ << "{\"concepts\":["; }
 
 void JsonWriter::concept_of(const std::string& term, const std::vector<std::string>& broader) {
   json entry = {{"term", term}, {"broader", broader}};
-  std::fputs(first_ ? "\n" : ",\n", out_);
-  std::fputs(entry.dump().c_str(), out_);
+  out_ << (first_ ? "\n" : ",\n") << entry.dump();
   first_ = false;
 }
 
-void JsonWriter::finish() { std::fputs("\n]}\n", out_); }
+void JsonWriter::finish() { out_ << "\n]}\n"; }
 
 Document read_json(std::FILE* in) {
   const std::string text = read_all(in);

@@ -8,6 +8,7 @@
 #define ONTOLOGIE_EXCHANGE_JSON_H_
 
 #include <cstdio>
+#include <ostream>
 
 #include "ontologie/exchange/model.h"
 
@@ -15,12 +16,12 @@ namespace ontologie::exchange {
 
 class JsonWriter : public ConceptSink {
  public:
-  explicit JsonWriter(std::FILE* out);
+  explicit JsonWriter(std::ostream& out);
   void concept_of(const std::string& term, const std::vector<std::string>& broader) override;
   void finish() override;
 
  private:
-  std::FILE* out_;
+  std::ostream& out_;
   bool first_ = true;
 };
 

@@ -28,8 +28,10 @@ SerdNode literal_node(const std::string& text) {
   return node;
 }
 
-size_t write_to_file(const void* buf, size_t len, void* stream) {
-  return std::fwrite(buf, 1, len, static_cast<std::FILE*>(stream));
+size_t write_to_stream(const void* buf, size_t len, void* stream) {
+  static_cast<std::ostream*>(stream)->write(static_cast<const char*>(buf),
+                                            static_cast<std::streamsize>(len));
+  return len;
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ struct SkosWriter::Impl {
   }
 };
 
-SkosWriter::SkosWriter(RdfSyntax syntax, const std::string& base, std::FILE* out)
+SkosWriter::SkosWriter(RdfSyntax syntax, const std::string& base, std::ostream& out)
     : impl_(std::make_unique<Impl>()) {
   impl_->base = base;
   impl_->env = serd_env_new(nullptr);
@@ -55,7 +57,7 @@ SkosWriter::SkosWriter(RdfSyntax syntax, const std::string& base, std::FILE* out
   SerdStyle style =
       turtle ? SerdStyle(SERD_STYLE_ABBREVIATED | SERD_STYLE_CURIED) : SerdStyle(SERD_STYLE_ASCII);
   impl_->writer = serd_writer_new(turtle ? SERD_TURTLE : SERD_NTRIPLES, style, impl_->env, nullptr,
-                                  write_to_file, out);
+                                  write_to_stream, &out);
   if (turtle) {
     SerdNode name = serd_node_from_string(SERD_LITERAL, reinterpret_cast<const uint8_t*>("skos"));
     SerdNode uri =

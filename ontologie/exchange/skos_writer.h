@@ -5,8 +5,8 @@
 #ifndef ONTOLOGIE_EXCHANGE_SKOS_WRITER_H_
 #define ONTOLOGIE_EXCHANGE_SKOS_WRITER_H_
 
-#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ enum class RdfSyntax { TURTLE, NTRIPLES };
 class SkosWriter : public ConceptSink {
  public:
   // Writes to `out`, which stays the caller's; the header goes out at once.
-  SkosWriter(RdfSyntax syntax, const std::string& base, std::FILE* out);
+  SkosWriter(RdfSyntax syntax, const std::string& base, std::ostream& out);
   ~SkosWriter() override;
   SkosWriter(const SkosWriter&) = delete;
   SkosWriter& operator=(const SkosWriter&) = delete;

@@ -38,7 +38,7 @@ void send(const Sample& sample, ConceptSink& sink) {
 }
 
 std::string written(Format format, const Sample& sample) {
-  return exchangetest::captured([&](std::FILE* out) {
+  return exchangetest::captured([&](std::ostream& out) {
     auto writer = make_writer(format, kDefaultBase, out);
     send(sample, *writer);
   });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "ontologie/exchange/formats.h"
@@ -12,15 +13,10 @@
 namespace exchangetest {
 
 // What `write` puts into a stream.
-inline std::string captured(const std::function<void(std::FILE*)>& write) {
-  char* data = nullptr;
-  size_t size = 0;
-  std::FILE* out = open_memstream(&data, &size);
+inline std::string captured(const std::function<void(std::ostream&)>& write) {
+  std::ostringstream out;
   write(out);
-  std::fclose(out);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  return out.str();
 }
 
 // Reads `text` as a file of `format`.
