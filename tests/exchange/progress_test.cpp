@@ -13,8 +13,9 @@ TEST(Progress, RedrawsWithCountAndRateThenEndsTheLine) {
   std::ostringstream err;
   {
     Progress progress(err, true, "terms exported", [&now] { return now; });
-    progress.add(1000);  // no full block of 1024 yet: the clock is not asked
     now = 101;
+    progress.add(1000);  // no full block of 1024 yet: the clock is not asked
+    EXPECT_EQ(err.str(), "");
     progress.add(1048);  // 2048 after one second
     EXPECT_EQ(err.str(), "\rontologie: 2048 terms exported, 2048/s\x1b[K");
     now = 101.1;
