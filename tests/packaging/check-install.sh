@@ -8,11 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: check-install.sh BUILD_DIR"
-need cmake
-
-prefix=$scratch/prefix
-cmake --install "$1" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
-  fail "cmake --install failed: $(cat "$scratch/install.log")"
+install_into_scratch "$1"
 
 for program in bin/ontcomm libexec/ontologie/server libexec/ontologie/client; do
   [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ] || fail "$program is not installed as a program"

@@ -6,11 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 [ $# -eq 1 ] || fail "usage: check-unit.sh BUILD_DIR"
-need cmake
-
-prefix=$scratch/prefix
-cmake --install "$1" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
-  fail "cmake --install failed: $(cat "$scratch/install.log")"
+install_into_scratch "$1"
 unit=$prefix/lib/systemd/system/ontologie-server.service
 [ -s "$unit" ] || fail "the unit is not installed"
 

@@ -17,6 +17,15 @@ cleanup_steps=("rm -rf '$scratch'")
 on_exit() { local step; for step in "${cleanup_steps[@]}"; do eval "$step" || true; done; }
 trap on_exit EXIT
 
+# install_into_scratch BUILD_DIR: `cmake --install` of that build into
+# $prefix, a folder of the scratch folder.
+install_into_scratch() {
+  need cmake
+  prefix=$scratch/prefix
+  cmake --install "$1" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$scratch/install.log")"
+}
+
 # A TCP port on 127.0.0.1 that nothing listens on at the moment. It is taken
 # below the range of ephemeral ports: a port of that range can be held by a
 # closed outgoing connection (TIME_WAIT), which no probe sees but which makes

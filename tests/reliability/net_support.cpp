@@ -1,8 +1,6 @@
 #include "tests/reliability/net_support.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,23 +10,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/server_process.h"
+
 namespace reliability {
 
 namespace {
-
-int connect_loopback(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("socket failed");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    throw std::runtime_error("connect failed");
-  }
-  return fd;
-}
 
 void send_everything(int fd, const std::string& bytes) {
   std::size_t sent = 0;
@@ -43,7 +29,8 @@ void send_everything(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string send_and_collect(int port, const std::string& bytes, int timeout_ms) {
-  int fd = connect_loopback(port);
+  int fd = testsupport::connect_to("127.0.0.1", port);
+  if (fd < 0) throw std::runtime_error("connect failed");
   std::thread sender(send_everything, fd, std::cref(bytes));
   std::string received;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -19,6 +19,10 @@ namespace testsupport {
 
 class LineConnection;
 
+// A TCP connection to address:port (IPv4, dotted), closed on exec so that
+// programs the test starts do not hold it; -1 when it cannot be made.
+int connect_to(const std::string& address, int port);
+
 struct ServerOptions {
   EnvOverrides env;  // e.g. TestDatabase::env(); applied last, so may override below
   int port = 0;      // 0: a free port
