@@ -1,8 +1,10 @@
 #include "common/stream_io.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace common {
 
@@ -27,21 +29,36 @@ int writen(int descriptor, const char* data, int count) {
   return total;
 }
 
+namespace {
+
+// Takes the next bytes of a line into room, at most room_size: on a socket,
+// exactly those up to and including the first LF among the bytes that have
+// arrived (all of them when there is none), found by peeking first; on any
+// other descriptor, which cannot be peeked at, one byte. Returns as read(2).
+ssize_t take_line_bytes(int descriptor, char* room, size_t room_size) {
+  ssize_t n = recv(descriptor, room, room_size, MSG_PEEK);
+  if (n < 0 && errno == ENOTSOCK) return read(descriptor, room, 1);
+  if (n <= 0) return n;
+  const void* lf = std::memchr(room, '\n', static_cast<size_t>(n));
+  size_t wanted = lf != nullptr ? static_cast<const char*>(lf) - room + 1 : static_cast<size_t>(n);
+  return read(descriptor, room, wanted);
+}
+
+}  // namespace
+
 int readline(int descriptor, char* buffer, int size) {
   if (size < 1) return -1;
   int stored = 0;
-  for (int position = 1; position < size; ++position) {
-    char byte;
-    ssize_t n = read(descriptor, &byte, 1);
-    if (n == 1) {
-      buffer[stored++] = byte;
-      if (byte == '\n') break;
-    } else if (n == 0) {
+  while (stored < size - 1) {
+    ssize_t n =
+        take_line_bytes(descriptor, buffer + stored, static_cast<size_t>(size - 1 - stored));
+    if (n == 0) {
       if (stored == 0) return 0;
       break;
-    } else {
-      return errno == ECONNRESET ? 0 : -1;
     }
+    if (n < 0) return errno == ECONNRESET ? 0 : -1;
+    stored += static_cast<int>(n);
+    if (buffer[stored - 1] == '\n') break;
   }
   buffer[stored] = '\0';
   return stored + 1;

@@ -16,13 +16,15 @@ int readn(int descriptor, char* buffer, int count);
 // result other than count as a failure.
 int writen(int descriptor, const char* data, int count);
 
-// Reads one line, one byte per read call, so that no byte after the LF is
-// taken from the descriptor. Stores at most size - 1 bytes (the LF included
-// when it came) and a terminating NUL. Returns a positive value when at least
-// one byte was stored; 0 at the end of the stream before any byte (buffer
-// untouched) or when the peer reset the connection; -1 on any other read
-// error. A size of 1 stores only the NUL and returns 1; a size below 1
-// stores nothing and returns -1.
+// Reads one line without taking any byte after the LF from the descriptor:
+// on a socket it peeks at what has arrived and reads exactly the bytes up to
+// the LF (two calls for a line that arrived whole, more for one that comes
+// in pieces); on another descriptor it reads one byte per call. Stores at
+// most size - 1 bytes (the LF included when it came) and a terminating NUL.
+// Returns a positive value when at least one byte was stored; 0 at the end
+// of the stream before any byte (buffer untouched) or when the peer reset
+// the connection; -1 on any other read error. A size of 1 stores only the
+// NUL and returns 1; a size below 1 stores nothing and returns -1.
 int readline(int descriptor, char* buffer, int size);
 
 }  // namespace common

@@ -17,11 +17,17 @@ namespace common {
 
 namespace {
 
-// A pipe whose write end is filled up front (pipes hold 64 KiB).
+// readline peeks at a socket and reads other descriptors a byte at a time,
+// so its tests run on both kinds.
+enum class Kind { PIPE, SOCKET };
+
+// A pipe or socket pair whose write end is filled up front (both hold far
+// more than the tests write).
 struct Pipe {
   int fd[2] = {-1, -1};
-  explicit Pipe(const std::string& content = "", bool close_writer = true) {
-    if (pipe(fd) != 0) ADD_FAILURE() << "pipe";
+  explicit Pipe(const std::string& content = "", bool close_writer = true, Kind kind = Kind::PIPE) {
+    int made = kind == Kind::PIPE ? pipe(fd) : socketpair(AF_UNIX, SOCK_STREAM, 0, fd);
+    if (made != 0) ADD_FAILURE() << "pipe";
     if (!content.empty() &&
         write(fd[1], content.data(), content.size()) != static_cast<ssize_t>(content.size()))
       ADD_FAILURE() << "write";
@@ -56,8 +62,15 @@ struct GuardedLine {
   }
 };
 
-TEST(Readline, ReadsLineByLineAndKeepsTheRestInTheStream) {
-  Pipe pipe("first\nsecond\r\nrest\n");
+class Readline : public testing::TestWithParam<Kind> {};
+
+INSTANTIATE_TEST_SUITE_P(Streams, Readline, testing::Values(Kind::PIPE, Kind::SOCKET),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                           return info.param == Kind::PIPE ? "Pipe" : "Socket";
+                         });
+
+TEST_P(Readline, ReadsLineByLineAndKeepsTheRestInTheStream) {
+  Pipe pipe("first\nsecond\r\nrest\n", true, GetParam());
   char line[LINE_SIZE];
   ASSERT_GT(readline(pipe.fd[0], line, LINE_SIZE), 0);
   EXPECT_STREQ(line, "first\n");
@@ -67,8 +80,28 @@ TEST(Readline, ReadsLineByLineAndKeepsTheRestInTheStream) {
   EXPECT_EQ(pipe.rest(), "rest\n");
 }
 
-TEST(Readline, BytesBeforeTheEndFormALastLineThenTheEndLeavesTheBufferAlone) {
-  Pipe pipe("tail");
+TEST(ReadlineOnASocket, ALineInPiecesIsCollectedAndTheNextStaysInTheStream) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  std::thread writer([&] {
+    for (const char* piece : {"ins", "term a", "\nnext\n"}) {
+      ASSERT_EQ(write(pair[1], piece, std::strlen(piece)), (ssize_t)std::strlen(piece));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(pair[1]);
+  });
+  char line[LINE_SIZE];
+  ASSERT_GT(readline(pair[0], line, LINE_SIZE), 0);
+  EXPECT_STREQ(line, "insterm a\n");
+  writer.join();
+  char rest[16] = {};
+  EXPECT_EQ(read(pair[0], rest, sizeof rest), 5);
+  EXPECT_STREQ(rest, "next\n");
+  close(pair[0]);
+}
+
+TEST_P(Readline, BytesBeforeTheEndFormALastLineThenTheEndLeavesTheBufferAlone) {
+  Pipe pipe("tail", true, GetParam());
   char line[LINE_SIZE];
   ASSERT_GT(readline(pipe.fd[0], line, LINE_SIZE), 0);
   EXPECT_STREQ(line, "tail");
@@ -77,7 +110,7 @@ TEST(Readline, BytesBeforeTheEndFormALastLineThenTheEndLeavesTheBufferAlone) {
   EXPECT_STREQ(line, "kept");
 }
 
-TEST(Readline, CutsALongLineIntoPiecesOfSizeMinusOne) {
+TEST_P(Readline, CutsALongLineIntoPiecesOfSizeMinusOne) {
   struct {
     size_t length;  // bytes before the LF
     std::string first, second;
@@ -87,7 +120,7 @@ TEST(Readline, CutsALongLineIntoPiecesOfSizeMinusOne) {
       {600, std::string(511, 'x'), std::string(89, 'x') + "\n"},
   };
   for (const auto& c : cases) {
-    Pipe pipe(std::string(c.length, 'x') + "\n");
+    Pipe pipe(std::string(c.length, 'x') + "\n", true, GetParam());
     GuardedLine buffer;
     ASSERT_GT(readline(pipe.fd[0], buffer.line, LINE_SIZE), 0) << c.length;
     EXPECT_EQ(std::string(buffer.line), c.first) << c.length;
@@ -101,15 +134,16 @@ TEST(Readline, CutsALongLineIntoPiecesOfSizeMinusOne) {
   }
 }
 
-TEST(Readline, KeepsNulAndHighBytesAsTheyCame) {
-  Pipe pipe(std::string("a\0b\xff\n", 5));
+TEST_P(Readline, KeepsNulAndHighBytesAsTheyCame) {
+  Pipe pipe(std::string("a\0b\xff\nz", 6), true, GetParam());
   char line[LINE_SIZE];
   ASSERT_GT(readline(pipe.fd[0], line, LINE_SIZE), 0);
   EXPECT_EQ(std::string(line, 6), std::string("a\0b\xff\n\0", 6));
+  EXPECT_EQ(pipe.rest(), "z");
 }
 
-TEST(Readline, TinySizesStayInsideTheBuffer) {
-  Pipe pipe("abc\n");
+TEST_P(Readline, TinySizesStayInsideTheBuffer) {
+  Pipe pipe("abc\n", true, GetParam());
   char line[2] = {'#', '#'};
   EXPECT_GT(readline(pipe.fd[0], line, 1), 0);
   EXPECT_EQ(line[0], '\0');
