@@ -80,7 +80,10 @@ int open_listener(in_addr address, int port) {
   if (bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0) {
     common::error("server: can't bind local address");
   }
-  listen(listener, 5);
+  // The platform's largest queue of connections not yet accepted: with a
+  // handful, a burst of clients connecting together overflows it, and each
+  // refused handshake is retried only after a second or more.
+  listen(listener, SOMAXCONN);
   return listener;
 }
 

@@ -2,9 +2,14 @@
 // of reach: everything here is answered before or without a database.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -169,6 +174,48 @@ TEST_F(Server, ServesSeveralClientsAtOnce) {
   EXPECT_GE(server_->children().size(), 6u);
   ASSERT_TRUE(connections[0]->send("\n"));
   EXPECT_EQ(connections[0]->read_line(), kNoCommand);
+}
+
+// 200 clients connect at the same instant. A handshake that finds the queue
+// of connections not yet accepted full is dropped and retried a second or
+// more later, so any client that takes a second was refused once; with the
+// queue at its largest a burst is served in tens of milliseconds, and the
+// bound is far above that so that a busy machine does not trip it.
+TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
+  constexpr int kClients = 200;
+  std::mutex mutex;
+  std::condition_variable gate;
+  bool open = false;
+  std::vector<double> seconds(kClients, -1);
+  std::vector<std::string> replies(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        gate.wait(lock, [&] { return open; });
+      }
+      auto start = std::chrono::steady_clock::now();
+      try {
+        LineConnection connection(server_->port());
+        replies[i] = connection.request("");
+      } catch (const std::runtime_error& failure) {
+        replies[i] = failure.what();
+      }
+      seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every thread at the gate
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+  }
+  gate.notify_all();
+  for (std::thread& client : clients) client.join();
+  for (int i = 0; i < kClients; ++i) {
+    EXPECT_EQ(replies[i], kNoCommand) << "client " << i;
+    EXPECT_LT(seconds[i], 1.0) << "client " << i;
+  }
 }
 
 TEST_F(Server, FinishedChildrenAreCollectedAndTheServerGoesOn) {
