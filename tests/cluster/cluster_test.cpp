@@ -1,0 +1,200 @@
+// The server on a three-node Galera cluster behind HAProxy, under the
+// faults that a cluster meets: the same write through two nodes at once and
+// the death of the writer node under load. One cluster serves every test in
+// turn; each test leaves all nodes running and synced.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/cluster/test_cluster.h"
+#include "tests/support/database.h"
+#include "tests/support/server_process.h"
+
+namespace {
+
+using cluster::TestCluster;
+using testsupport::LineConnection;
+using testsupport::ServerOptions;
+using testsupport::ServerProcess;
+using Clock = std::chrono::steady_clock;
+
+TestCluster* the_cluster = nullptr;
+
+class ClusterEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!cluster::cluster_available()) return;
+    cluster_ = std::make_unique<TestCluster>();
+    the_cluster = cluster_.get();
+  }
+  void TearDown() override {
+    the_cluster = nullptr;
+    cluster_.reset();
+  }
+
+ private:
+  std::unique_ptr<TestCluster> cluster_;
+};
+
+const ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ClusterEnvironment);
+
+#define REQUIRE_CLUSTER()                                                                     \
+  do {                                                                                        \
+    if (the_cluster == nullptr) {                                                             \
+      if (::testsupport::database_required()) FAIL() << "the cluster's packages are missing"; \
+      GTEST_SKIP() << "galera-4, haproxy, rsync or nftables is not installed";                \
+    }                                                                                         \
+  } while (0)
+
+ServerOptions on_node(int node) {
+  ServerOptions options;
+  options.env = the_cluster->env(node);
+  return options;
+}
+
+// Sends each line on its own connection at the same moment and returns the
+// replies in order.
+std::vector<std::string> at_once(const std::vector<std::pair<int, std::string>>& requests) {
+  std::vector<std::unique_ptr<LineConnection>> connections;
+  for (const auto& request : requests) {
+    connections.push_back(std::make_unique<LineConnection>(request.first));
+  }
+  std::vector<std::string> replies(requests.size());
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    threads.emplace_back([&, i] {
+      while (!go) std::this_thread::yield();
+      replies[i] = connections[i]->request(requests[i].second, 20000);
+    });
+  }
+  go = true;
+  for (auto& thread : threads) thread.join();
+  return replies;
+}
+
+std::set<std::string> terms_on(int node, const std::string& prefix) {
+  std::set<std::string> terms;
+  for (const auto& row :
+       the_cluster->query(node, "SELECT Term FROM termy WHERE Term LIKE '" + prefix + "%'")) {
+    terms.insert(row[0]);
+  }
+  return terms;
+}
+
+TEST(Cluster, SameTermThroughTwoNodesIsAddedOnce) {
+  REQUIRE_CLUSTER();
+  ServerProcess first(on_node(1)), second(on_node(2));
+  const int kTrials = 40;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    std::string request = "insterm same" + std::to_string(trial);
+    std::vector<std::string> replies = at_once({{first.port(), request}, {second.port(), request}});
+    int added = 0;
+    for (const std::string& reply : replies) {
+      if (reply == "ok: term added\n") {
+        ++added;
+      } else {
+        EXPECT_TRUE(reply == "error: term is already in kb\n" ||
+                    reply == "error: unable to add this record\n")
+            << request << ": " << reply;
+      }
+    }
+    EXPECT_EQ(added, 1) << request << ": " << replies[0] << replies[1];
+  }
+  for (int node = 1; node <= TestCluster::kNodes; ++node) {
+    testsupport::Rows rows = the_cluster->query(
+        node, "SELECT COUNT(*), COUNT(DISTINCT Term) FROM termy WHERE Term LIKE 'same%'");
+    EXPECT_EQ(rows[0][0], std::to_string(kTrials)) << "node " << node;
+    EXPECT_EQ(rows[0][1], std::to_string(kTrials)) << "node " << node;
+  }
+}
+
+// One client of the load: unique terms, one after the other, with the
+// times and text of every reply.
+struct Reply {
+  Clock::time_point sent, received;
+  std::string term;
+  std::string text;
+};
+
+void add_terms(int port, int client, Clock::time_point until, std::vector<Reply>& replies) {
+  LineConnection connection(port);
+  for (int k = 0; Clock::now() < until && k < 100000; ++k) {
+    std::string term = "w" + std::to_string(client) + "x" + std::to_string(k);
+    Clock::time_point sent = Clock::now();
+    std::string text = connection.request("insterm " + term, 20000);
+    replies.push_back({sent, Clock::now(), term, text});
+    if (text.empty()) return;
+  }
+}
+
+using Millis = std::chrono::milliseconds;
+Millis millis(Clock::duration d) { return std::chrono::duration_cast<Millis>(d); }
+
+TEST(Cluster, KilledWriterLosesNoAcknowledgedWriteAndRejoinsByIst) {
+  REQUIRE_CLUSTER();
+  ServerProcess server(on_node(0));
+  const int kClients = 16;
+  Clock::time_point start = Clock::now(), kill_at = start + Millis(1500);
+  Clock::time_point stop = kill_at + std::chrono::seconds(8);
+  std::vector<std::vector<Reply>> replies(kClients);
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back(add_terms, server.port(), c, stop, std::ref(replies[c]));
+  }
+  std::this_thread::sleep_until(kill_at);
+  the_cluster->kill(1);
+  Clock::time_point dead = Clock::now();  // the writer has ended by now
+  for (auto& client : clients) client.join();
+
+  const std::set<std::string> allowed = {"ok: term added\n", "error: unable to add this record\n",
+                                         "error: unable to connect to db\n"};
+  std::set<std::string> acknowledged;
+  Clock::time_point first_success = Clock::time_point::max();
+  Clock::duration longest_wait{0};  // of one client, between two acknowledged writes
+  for (const auto& client : replies) {
+    Clock::time_point previous = start;
+    for (const Reply& reply : client) {
+      EXPECT_EQ(allowed.count(reply.text), 1u) << reply.term << ": '" << reply.text << "'";
+      if (reply.text != "ok: term added\n") continue;
+      acknowledged.insert(reply.term);
+      if (reply.sent > dead) first_success = std::min(first_success, reply.received);
+      longest_wait = std::max(longest_wait, reply.received - previous);
+      previous = reply.received;
+    }
+  }
+  ASSERT_NE(first_success, Clock::time_point::max()) << "nothing succeeded after the kill";
+  std::cout << "failover: the first write after the kill was acknowledged "
+            << millis(first_success - dead).count() << " ms after it; the longest a client waited "
+            << "between two acknowledged writes: " << millis(longest_wait).count() << " ms; "
+            << acknowledged.size() << " writes acknowledged\n";
+  // The bound that the cluster must keep; measured runs need about 3 s.
+  EXPECT_LT(first_success - dead, std::chrono::seconds(5));
+
+  for (int node = 2; node <= TestCluster::kNodes; ++node) {
+    std::set<std::string> stored = terms_on(node, "w");
+    for (const std::string& term : acknowledged) {
+      EXPECT_EQ(stored.count(term), 1u) << term << " missing on node " << node;
+    }
+  }
+  size_t log_before = the_cluster->node_log(1).size();
+  the_cluster->restart(1);
+  std::string rejoin = the_cluster->node_log(1).substr(log_before);
+  // The missed writes came from the donor's cache, not with a copy of its data.
+  EXPECT_NE(rejoin.find("IST received"), std::string::npos) << rejoin;
+  EXPECT_EQ(rejoin.find("rsync SST completed"), std::string::npos) << rejoin;
+  std::set<std::string> stored = terms_on(1, "w");
+  for (const std::string& term : acknowledged) {
+    EXPECT_EQ(stored.count(term), 1u) << term << " missing on the restarted node";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "tests/cluster/test_cluster.h"
+
+#include <mysql.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace cluster {
+
+namespace {
+
+const int kScriptTimeoutMs = 240000;
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The value of `export NAME=value` in an env file that scripts/cluster wrote.
+std::string env_file_value(const std::string& path, const std::string& name) {
+  std::ifstream file(path);
+  std::string prefix = "export " + name + "=";
+  for (std::string line; std::getline(file, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return line.substr(prefix.size());
+  }
+  throw std::runtime_error("no " + name + " in " + path);
+}
+
+}  // namespace
+
+bool cluster_available() {
+  for (const char* path : {"/usr/lib/galera/libgalera_smm.so", "/usr/sbin/haproxy",
+                           "/usr/bin/rsync", "/usr/sbin/nft"}) {
+    if (access(path, X_OK) != 0 && access(path, R_OK) != 0) return false;
+  }
+  return true;
+}
+
+TestCluster::TestCluster() {
+  char pattern[] = "/tmp/ontcluster.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  dir_ = pattern;
+  try {
+    script("start");
+    std::ifstream file(dir_ + "/password");
+    std::getline(file, password_);
+  } catch (...) {
+    testsupport::run_program(
+        {"/bin/bash", testsupport::source_path("scripts/cluster"), "stop", dir_}, "", {},
+        kScriptTimeoutMs);
+    std::filesystem::remove_all(dir_);
+    throw;
+  }
+}
+
+TestCluster::~TestCluster() {
+  testsupport::run_program({"/bin/bash", testsupport::source_path("scripts/cluster"), "stop", dir_},
+                           "", {}, kScriptTimeoutMs);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+void TestCluster::script(const std::string& action, int node) const {
+  std::vector<std::string> argv = {"/bin/bash", testsupport::source_path("scripts/cluster"),
+                                   action};
+  if (node != 0) argv.push_back(std::to_string(node));
+  argv.push_back(dir_);
+  testsupport::ProcessResult result = testsupport::run_program(argv, "", {}, kScriptTimeoutMs);
+  if (result.status != 0 || result.timed_out) {
+    throw std::runtime_error("scripts/cluster " + action + " failed: " + result.err);
+  }
+}
+
+void TestCluster::kill(int node) { script("kill", node); }
+void TestCluster::restart(int node) { script("restart", node); }
+void TestCluster::isolate(int node) { script("isolate", node); }
+void TestCluster::heal(int node) { script("heal", node); }
+
+int TestCluster::port(int node) const {
+  std::string file = node == 0 ? dir_ + "/env" : dir_ + "/node" + std::to_string(node) + "/env";
+  return std::stoi(env_file_value(file, "ONTOLOGIE_DB_PORT"));
+}
+
+testsupport::EnvOverrides TestCluster::env(int node) const {
+  return {{"ONTOLOGIE_DB_HOST", "127.0.0.1"},   {"ONTOLOGIE_DB_PORT", std::to_string(port(node))},
+          {"ONTOLOGIE_DB_SOCKET", ""},          {"ONTOLOGIE_DB_USER", "ontologie"},
+          {"ONTOLOGIE_DB_PASSWORD", password_}, {"ONTOLOGIE_DB_NAME", "ontologie"}};
+}
+
+namespace {
+
+testsupport::Rows run_query(int port, const std::string& password, const std::string& sql,
+                            bool wait_sync) {
+  MYSQL handle;
+  mysql_init(&handle);
+  if (wait_sync) mysql_options(&handle, MYSQL_INIT_COMMAND, "SET SESSION wsrep_sync_wait=1");
+  unsigned timeout = 5;
+  mysql_options(&handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  if (mysql_real_connect(&handle, "127.0.0.1", "ontologie", password.c_str(), "ontologie",
+                         static_cast<unsigned>(port), nullptr, 0) == nullptr ||
+      mysql_query(&handle, sql.c_str()) != 0) {
+    std::string message = mysql_error(&handle);
+    mysql_close(&handle);
+    throw std::runtime_error("query on port " + std::to_string(port) + " failed: " + message);
+  }
+  testsupport::Rows rows;
+  if (MYSQL_RES* result = mysql_store_result(&handle)) {
+    unsigned fields = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+      std::vector<std::string> values;
+      for (unsigned i = 0; i < fields; ++i) values.push_back(row[i] ? row[i] : "NULL");
+      rows.push_back(values);
+    }
+    mysql_free_result(result);
+  }
+  mysql_close(&handle);
+  return rows;
+}
+
+}  // namespace
+
+testsupport::Rows TestCluster::query(int node, const std::string& sql) const {
+  return run_query(port(node), password_, sql, true);
+}
+
+std::string TestCluster::state(int node) const {
+  try {
+    testsupport::Rows rows =
+        run_query(port(node), password_,
+                  "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                  "WHERE VARIABLE_NAME IN ('WSREP_CLUSTER_STATUS', "
+                  "'WSREP_LOCAL_STATE') ORDER BY VARIABLE_NAME",
+                  false);
+    if (rows.size() != 2) return "unknown";
+    return rows[0][0] + " " + rows[1][0];
+  } catch (const std::runtime_error&) {
+    return "down";
+  }
+}
+
+bool TestCluster::wait_state(int node, const std::string& expected, int timeout_ms) const {
+  for (int waited = 0; waited < timeout_ms; waited += 100) {
+    if (state(node) == expected) return true;
+    usleep(100 * 1000);
+  }
+  return state(node) == expected;
+}
+
+std::string TestCluster::node_log(int node) const {
+  return read_file(dir_ + "/node" + std::to_string(node) + "/mysqld.log");
+}
+
+}  // namespace cluster

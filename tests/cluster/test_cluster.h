@@ -1,0 +1,59 @@
+// A Galera cluster of the test's own behind HAProxy, started and stopped
+// with scripts/cluster in a temporary folder, and the fault steps of that
+// script: kill, restart, isolate and heal a node.
+#ifndef ONTOLOGIE_TESTS_CLUSTER_TEST_CLUSTER_H_
+#define ONTOLOGIE_TESTS_CLUSTER_TEST_CLUSTER_H_
+
+#include <string>
+
+#include "tests/support/database.h"
+#include "tests/support/process.h"
+
+namespace cluster {
+
+// True when the packages that a cluster needs are installed.
+bool cluster_available();
+
+class TestCluster {
+ public:
+  // Starts three nodes and HAProxy; throws std::runtime_error when they do
+  // not come up. The server's tables are in "ontologie".
+  TestCluster();
+  // Stops everything and removes the folder.
+  ~TestCluster();
+  TestCluster(const TestCluster&) = delete;
+  TestCluster& operator=(const TestCluster&) = delete;
+
+  static constexpr int kNodes = 3;
+
+  // scripts/cluster ACTION N DIR; throws when it fails.
+  void kill(int node);
+  void restart(int node);
+  void isolate(int node);
+  void heal(int node);
+
+  // Settings that point a program at HAProxy (node 0) or at node 1..3.
+  testsupport::EnvOverrides env(int node = 0) const;
+  // All rows of a query on one node (0: through HAProxy), as text. The
+  // session waits for the node to apply what the cluster committed before
+  // it reads, so that a query after a command sees its effect.
+  testsupport::Rows query(int node, const std::string& sql) const;
+  // wsrep_cluster_status and wsrep_local_state of a node ("Primary 4" when
+  // it serves), or "down" when it cannot be reached.
+  std::string state(int node) const;
+  // Waits up to timeout_ms until state(node) is expected; true when so.
+  bool wait_state(int node, const std::string& expected, int timeout_ms) const;
+  // Everything that node's database server has logged so far.
+  std::string node_log(int node) const;
+
+ private:
+  void script(const std::string& action, int node = 0) const;
+  int port(int node) const;
+
+  std::string dir_;
+  std::string password_;
+};
+
+}  // namespace cluster
+
+#endif  // ONTOLOGIE_TESTS_CLUSTER_TEST_CLUSTER_H_
