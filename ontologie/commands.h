@@ -43,6 +43,10 @@ const std::vector<CommandEntry>& command_table();
 CommandAction add_terms(CLI::App& command);
 CommandAction add_relations(CLI::App& command);
 
+// Exchange with files (export_command.cpp, import_command.cpp, draw_command.cpp).
+CommandAction add_export(CLI::App& command);
+CommandAction add_import(CLI::App& command);
+
 }  // namespace ontologie
 
 #endif  // ONTOLOGIE_ONTOLOGIE_COMMANDS_H_

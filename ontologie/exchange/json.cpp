@@ -156,7 +156,7 @@ std::string read_all(std::FILE* in) {
 JsonWriter::JsonWriter(std::ostream& out) : out_(out) { out_ << "{\"concepts\":["; }
 
 void JsonWriter::concept_of(const std::string& term, const std::vector<std::string>& broader) {
-  json entry = {{"term", term}, {"broader", broader}};
+  nlohmann::ordered_json entry = {{"term", term}, {"broader", broader}};
   out_ << (first_ ? "\n" : ",\n") << entry.dump();
   first_ = false;
 }

@@ -88,8 +88,8 @@ TEST(Formats, CsvAndDotLookAsDocumented) {
             "digraph ontologie {\n  node [shape=box];\n  \"a\\\"b\";\n  \"c\";\n"
             "  \"a\\\"b\" -> \"c\";\n}\n");
   EXPECT_EQ(written(Format::JSON, sample),
-            "{\"concepts\":[\n{\"broader\":[],\"term\":\"\"},\n"
-            "{\"broader\":[\"\"],\"term\":\"cat\"}\n]}\n");
+            "{\"concepts\":[\n{\"term\":\"\",\"broader\":[]},\n"
+            "{\"term\":\"cat\",\"broader\":[\"\"]}\n]}\n");
 }
 
 // Python's csv module, as a spreadsheet user's script would read the file.

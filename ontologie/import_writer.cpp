@@ -1,0 +1,188 @@
+#include "ontologie/import_writer.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ontologie/failure.h"
+#include "ontologie/ontology.h"
+
+namespace ontologie {
+namespace {
+
+// Rows per INSERT stop at about this many bytes, far below the smallest
+// packet limit a server is configured with in practice.
+const std::size_t kStatementBytes = 1 << 20;
+
+struct Stored {
+  std::unordered_map<std::string, TermId> ids;  // the lowest id of each text
+  std::set<std::pair<TermId, TermId>> relations;
+  TermId max_id = 0;
+};
+
+Stored read_stored(Database& db, const Layout& layout) {
+  Stored stored;
+  db.each_row(
+      std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms,
+      [&](const Row& row) {
+        TermId id = row.number(0);
+        auto [it, added] = stored.ids.emplace(row.text(1), id);
+        if (!added && id < it->second) it->second = id;
+        if (id > stored.max_id) stored.max_id = id;
+      });
+  db.each_row(std::string("SELECT ") + layout.general + ", " + layout.specific + " FROM " +
+                  layout.relations,
+              [&](const Row& row) { stored.relations.emplace(row.number(0), row.number(1)); });
+  return stored;
+}
+
+// The rows to add: new terms with the identifiers they will get, and the
+// relations as identifier pairs, both in the document's order.
+struct Rows {
+  std::vector<std::pair<TermId, const std::string*>> terms;
+  std::vector<std::pair<TermId, TermId>> relations;
+};
+
+Rows plan_rows(const exchange::Document& doc, Stored& stored) {
+  Rows rows;
+  TermId next = stored.max_id + 1;
+  for (const exchange::SourceTerm& term : doc.terms) {
+    auto [it, added] = stored.ids.emplace(term.text, next);
+    if (added) rows.terms.emplace_back(next++, &term.text);
+  }
+  for (const exchange::SourceRelation& rel : doc.relations) {
+    std::pair<TermId, TermId> pair(stored.ids.at(rel.general), stored.ids.at(rel.specific));
+    if (stored.relations.insert(pair).second) rows.relations.push_back(pair);
+  }
+  return rows;
+}
+
+// Sends the rows as multi-row INSERTs; values(i) is the tuple of row i.
+template <typename Values>
+void insert_rows(Database& db, const std::string& head, std::size_t count, Values values,
+                 exchange::Progress& progress) {
+  std::string statement;
+  std::size_t in_statement = 0;
+  auto send = [&] {
+    db.execute(statement);
+    progress.add(in_statement);
+    statement.clear();
+    in_statement = 0;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    statement += in_statement == 0 ? head : ",";
+    statement += values(i);
+    ++in_statement;
+    if (statement.size() >= kStatementBytes) send();
+  }
+  if (in_statement > 0) send();
+}
+
+void write_rows(Database& db, const Layout& layout, const Rows& rows,
+                exchange::Progress& progress) {
+  insert_rows(
+      db,
+      std::string("INSERT INTO ") + layout.terms + " (" + layout.term_id + ", " + layout.term +
+          ") VALUES ",
+      rows.terms.size(),
+      [&](std::size_t i) {
+        return "(" + std::to_string(rows.terms[i].first) + "," + db.quote(*rows.terms[i].second) +
+               ")";
+      },
+      progress);
+  insert_rows(
+      db,
+      std::string("INSERT INTO ") + layout.relations + " (" + layout.general + ", " +
+          layout.specific + ") VALUES ",
+      rows.relations.size(),
+      [&](std::size_t i) {
+        return "(" + std::to_string(rows.relations[i].first) + "," +
+               std::to_string(rows.relations[i].second) + ")";
+      },
+      progress);
+}
+
+void remove_all(Database& db, const Layout& layout, ImportPlan& plan) {
+  plan.removed_relations = db.execute(std::string("DELETE FROM ") + layout.relations);
+  plan.removed_terms = db.execute(std::string("DELETE FROM ") + layout.terms);
+}
+
+// After a failed write on the tool's layout: which of the planned rows the
+// tables hold now. MyISAM keeps every row written before the failing one.
+std::string written_report(Database& db, const Layout& layout, const ImportPlan& plan,
+                           const Rows& rows, bool replace) {
+  try {
+    unsigned long long terms = 0, relations = 0;
+    if (!rows.terms.empty())
+      terms = db.number(std::string("SELECT COUNT(*) FROM ") + layout.terms + " WHERE " +
+                        layout.term_id + " >= " + std::to_string(rows.terms.front().first));
+    std::set<std::pair<TermId, TermId>> present;
+    db.each_row(std::string("SELECT ") + layout.general + ", " + layout.specific + " FROM " +
+                    layout.relations,
+                [&](const Row& row) { present.emplace(row.number(0), row.number(1)); });
+    for (const auto& pair : rows.relations) relations += present.count(pair);
+    std::string report = "written before the failure: ";
+    if (replace)
+      report += "the removal of all " + std::to_string(plan.removed_terms) + " terms and " +
+                std::to_string(plan.removed_relations) + " relations, ";
+    report += std::to_string(terms) + " of " + std::to_string(rows.terms.size()) + " new terms";
+    if (terms > 0 && terms <= rows.terms.size())
+      report += " (in the file's order up to \"" + *rows.terms[terms - 1].second + "\")";
+    return report + ", " + std::to_string(relations) + " of " +
+           std::to_string(rows.relations.size()) + " new relations";
+  } catch (const Failure& failure) {
+    return std::string("what was written could not be read back: ") + failure.what();
+  }
+}
+
+}  // namespace
+
+ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
+                           bool replace, bool dry_run, exchange::Progress& progress) {
+  const bool transactional = &layout == &kServerLayout;
+  std::unique_ptr<Transaction> transaction;
+  if (!dry_run) {
+    if (transactional)
+      transaction = std::make_unique<Transaction>(db);
+    else
+      db.execute(std::string("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations +
+                 " WRITE");
+  }
+  ImportPlan plan;
+  Stored stored;
+  Rows rows;
+  try {
+    stored = read_stored(db, layout);
+    if (replace) {
+      plan.removed_terms = stored.ids.size();
+      plan.removed_relations = stored.relations.size();
+      stored = Stored{{}, {}, stored.max_id};
+    }
+    rows = plan_rows(doc, stored);
+    plan.new_terms = rows.terms.size();
+    plan.new_relations = rows.relations.size();
+    if (dry_run) return plan;
+    if (replace) remove_all(db, layout, plan);
+    write_rows(db, layout, rows, progress);
+  } catch (const Failure& failure) {
+    if (transactional || dry_run) throw;
+    std::string report = written_report(db, layout, plan, rows, replace);
+    try {
+      db.execute("UNLOCK TABLES");
+    } catch (const Failure&) {
+      // The connection is gone, and its locks with it.
+    }
+    throw Failure(failure.status(), std::string(failure.what()) + "; " + report);
+  }
+  if (transactional)
+    transaction->commit();
+  else
+    db.execute("UNLOCK TABLES");
+  progress.done();
+  return plan;
+}
+
+}  // namespace ontologie

@@ -1,0 +1,32 @@
+// Writing an imported document into the tables. The server's layout takes
+// it in one transaction, so that its readers see all or nothing; the
+// tool's (MyISAM, without transactions) under a write lock on both tables,
+// and a failure there is reported with exactly what was written.
+#ifndef ONTOLOGIE_ONTOLOGIE_IMPORT_WRITER_H_
+#define ONTOLOGIE_ONTOLOGIE_IMPORT_WRITER_H_
+
+#include "ontologie/database.h"
+#include "ontologie/exchange/model.h"
+#include "ontologie/exchange/progress.h"
+#include "ontologie/layout.h"
+
+namespace ontologie {
+
+// What an import changes, or would change.
+struct ImportPlan {
+  unsigned long long removed_terms = 0, removed_relations = 0;  // with --replace
+  unsigned long long new_terms = 0, new_relations = 0;
+};
+
+// Stores doc, which must be storable in the layout: terms not stored yet
+// and relations not stored yet are added; with replace, everything stored
+// before is removed first. With dry_run nothing is written. Returns what
+// was (or would be) changed. Raises Failure (status 3) when the database
+// refuses a statement; on the tool's layout its message says what was
+// written before.
+ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
+                           bool replace, bool dry_run, exchange::Progress& progress);
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_IMPORT_WRITER_H_
