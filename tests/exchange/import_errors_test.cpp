@@ -1,0 +1,127 @@
+// Bad input: a clear message naming the file (and the line), the right
+// status, and the tables unchanged. A failure while writing is all or
+// nothing on the server's layout, and reported exactly on the tool's.
+#include "tests/exchange/exchange_fixture.h"
+
+namespace {
+
+using testsupport::ProcessResult;
+
+class ImportErrors : public ExchangeTest {};
+
+TEST_P(ImportErrors, BadFilesChangeNothing) {
+  add_sample();
+  const auto terms = stored_terms();
+  const auto relations = stored_relations();
+  const std::string skos = "@prefix skos: <http://www.w3.org/2004/02/skos/core#> .\n";
+  struct Case {
+    std::string name, content;
+    std::vector<std::string> messages;  // the lines of standard error, each after the path
+  } common[] = {
+      {"syntax.ttl",
+       skos + "<u:new> skos:broader <u:cat> .\n<u:x> skos:prefLabel \"open .\n",
+       {":3: line end in short string"}},
+      {"empty.ttl", "", {": the file is empty"}},
+      {"header.csv",
+       "term,broader\r\nconcept,\"new\",\r\n",
+       {":1: the first line must be the header kind,term,broader"}},
+      {"nothing.json",
+       "{\"concepts\":[\n{\"term\":\"new\",\"broader\":[]}\n",
+       {":3: syntax error while parsing array - unexpected end of input; expected ']'"}},
+  };
+  const Case tool_cases[] = {
+      {"labels.ttl",
+       skos +
+           "<u:a> skos:prefLabel \"Cat\" .\n<u:b> skos:prefLabel \"ok\" .\n<u:c> skos:prefLabel "
+           "\"" +
+           std::string(61, 'x') + "\" .\n<u:d> skos:broader <u:b> .\n",
+       {":2: term \"Cat\" holds a character other than lowercase letters and digits",
+        ":4: term \"" + std::string(61, 'x') + "\" is longer than 60 characters",
+        ": 2 items cannot be stored in the tool layout; nothing was written"}},
+  };
+  const Case server_cases[] = {
+      {"labels.csv",
+       "kind,term,broader\r\nconcept,\"ok\",\r\nconcept,\"\",\r\nbroader,\"me\",\"me\"\r\n"
+       "concept,\"x-y\",\r\nconcept,\"" +
+           std::string(79, 'x') + "\",\r\n",
+       {":3: term \"\" is empty", ":4: relation of \"me\" to itself",
+        ":5: term \"x-y\" holds a character other than letters and digits",
+        ":6: term \"" + std::string(79, 'x') + "\" is longer than 78 characters",
+        ": 4 items cannot be stored in the server layout; nothing was written"}},
+  };
+  std::vector<Case> cases(std::begin(common), std::end(common));
+  if (tool_layout())
+    cases.insert(cases.end(), std::begin(tool_cases), std::end(tool_cases));
+  else
+    cases.insert(cases.end(), std::begin(server_cases), std::end(server_cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = file_with(c.name, c.content);
+    const ProcessResult r = run({"import", path});
+    std::string expected;
+    for (const std::string& line : c.messages) expected += "ontologie: " + path + line + "\n";
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(stored_terms(), terms);
+    EXPECT_EQ(stored_relations(), relations);
+  }
+}
+
+TEST_P(ImportErrors, MissingFileUnreadableFormatAndUnreachableDatabase) {
+  create_tables();
+  const std::string missing = ::testing::TempDir() + db->name() + "-missing.ttl";
+  ProcessResult r = run({"import", missing});
+  EXPECT_EQ(r.err, "ontologie: " + missing + ": No such file or directory\n");
+  EXPECT_EQ(r.status, 2);
+  const std::string dot = file_with("x.dot", "digraph { a -> b }\n");
+  r = run({"import", dot});
+  EXPECT_EQ(r.err, "ontologie: --format dot cannot be imported\n");
+  EXPECT_EQ(r.status, 2);
+
+  const std::string good = file_with("good.csv", "kind,term,broader\r\nconcept,\"new\",\r\n");
+  testsupport::EnvOverrides env = db->env();
+  env["ONTOLOGIE_DB_HOST"] = "127.0.0.1";
+  env["ONTOLOGIE_DB_PORT"] = std::to_string(testsupport::free_tcp_port());
+  for (const std::string command : {"import", "export"}) {
+    r = run_ontologie({command, good}, env);
+    EXPECT_EQ(r.status, command == "import" ? 3 : 2) << command << r.err;
+  }
+  r = run_ontologie({"import", good}, env);
+  EXPECT_EQ(r.err.rfind("ontologie: cannot connect to the database: ", 0), 0u) << r.err;
+  EXPECT_EQ(stored_terms(), std::set<std::string>{});
+}
+
+// A trigger refuses the second relation row: the server's transaction takes
+// back everything, the tool's MyISAM tables keep what was written and the
+// message says exactly what that is.
+TEST_P(ImportErrors, AFailureWhileWritingIsAllOrNothingOrReportedExactly) {
+  create_tables();
+  add_term("kept");
+  db->exec(
+      "CREATE TRIGGER refuse_second BEFORE INSERT ON relacje FOR EACH ROW "
+      "IF (SELECT COUNT(*) FROM relacje) >= 1 THEN "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'; END IF");
+  const std::string path = file_with(
+      "three.csv",
+      "kind,term,broader\r\nconcept,\"a\",\r\nbroader,\"b\",\"a\"\r\nbroader,\"c\",\"b\"\r\n");
+  const ProcessResult r = run({"import", path});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  const std::string refused = "ontologie: the database refused a statement: refused by the test";
+  if (tool_layout()) {
+    EXPECT_EQ(r.err, refused +
+                         "; written before the failure: 3 of 3 new terms (in the file's order up "
+                         "to \"c\"), 1 of 2 new relations\n");
+    EXPECT_EQ(stored_terms(), (std::set<std::string>{"kept", "a", "b", "c"}));
+    EXPECT_EQ(stored_relations().size(), 1u);
+  } else {
+    EXPECT_EQ(r.err, refused + "\n");
+    EXPECT_EQ(stored_terms(), std::set<std::string>{"kept"});
+    EXPECT_EQ(stored_relations().size(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ImportErrors, ::testing::Values("tool", "server"), layout_name);
+
+}  // namespace
