@@ -1,6 +1,7 @@
 // server: the knowledge base on a TCP line protocol, one child process per
 // connection. Settings come from the environment (see common/settings.h).
 #include <netinet/in.h>
+#include <sys/prctl.h>
 
 #include <csignal>
 
@@ -15,6 +16,10 @@ int main() {
   // A client that leaves before its reply makes the write fail, and the
   // child ends with "str_echo: writen error" instead of dying silently.
   std::signal(SIGPIPE, SIG_IGN);
+  // The database client library sleeps a microsecond while each connection
+  // is being made; the default timer slack of 50 us stretches that sleep to
+  // about 60 us, paid on every command. The children inherit the setting.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
   common::DbSettings db;
   if (common::read_db_settings(&db) != 0) common::error("server: invalid ONTOLOGIE_DB_PORT");
