@@ -6,11 +6,27 @@ const std::vector<CommandEntry>& command_table() {
   static const std::vector<CommandEntry> table = {
       {"terms", "every term, sorted bytewise", add_terms},
       {"relations", "every relation as GENERAL<TAB>SPECIFIC, sorted", add_relations},
+      {"broader", "the direct generalisations of a term", add_broader},
+      {"narrower", "the direct specialisations of a term", add_narrower},
+      {"ancestors", "every generalisation of a term, as DISTANCE<TAB>TERM", add_ancestors},
+      {"descendants", "every specialisation of a term, as DISTANCE<TAB>TERM", add_descendants},
+      {"paths", "every path from a term up to a top term", add_paths},
+      {"common", "the lowest common generalisations of two terms", add_common},
+      {"check", "cycles, self-relations, missing terms, duplicate texts", add_check},
+      {"stats", "counts of terms, relations, top terms, leaves, cycles", add_stats},
       {"export", "the whole ontology as SKOS (Turtle, N-Triples), CSV, JSON or DOT", add_export},
       {"import", "adds the ontology of a file, or with --replace replaces the stored one",
        add_import},
+      {"index", "add (or drop) the tool layout's secondary indexes", add_index},
   };
   return table;
+}
+
+std::shared_ptr<std::string> add_term_argument(CLI::App& command, const char* name,
+                                               const char* description) {
+  auto term = std::make_shared<std::string>();
+  command.add_option(name, *term, description)->required();
+  return term;
 }
 
 }  // namespace ontologie

@@ -20,6 +20,8 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ontologie/context.h"
@@ -39,13 +41,36 @@ struct CommandEntry {
 // Every command, in the order that --help lists them.
 const std::vector<CommandEntry>& command_table();
 
+// Declares a required positional argument (a term) on command; the text
+// is there when the action runs.
+std::shared_ptr<std::string> add_term_argument(CLI::App& command, const char* name,
+                                               const char* description);
+
 // Listings (list_commands.cpp).
 CommandAction add_terms(CLI::App& command);
 CommandAction add_relations(CLI::App& command);
 
+// Neighbours and transitive closures of a term (neighbour_commands.cpp).
+CommandAction add_broader(CLI::App& command);
+CommandAction add_narrower(CLI::App& command);
+CommandAction add_ancestors(CLI::App& command);
+CommandAction add_descendants(CLI::App& command);
+
+// Paths to the top, and the lowest common generalisations (path_commands.cpp).
+CommandAction add_paths(CLI::App& command);
+CommandAction add_common(CLI::App& command);
+
+// Findings and figures over the whole ontology (check_commands.cpp).
+CommandAction add_check(CLI::App& command);
+CommandAction add_stats(CLI::App& command);
+
 // Exchange with files (export_command.cpp, import_command.cpp, draw_command.cpp).
 CommandAction add_export(CLI::App& command);
 CommandAction add_import(CLI::App& command);
+
+// Secondary indexes and the storage engine of the tool's tables
+// (index_command.cpp).
+CommandAction add_index(CLI::App& command);
 
 }  // namespace ontologie
 

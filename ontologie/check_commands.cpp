@@ -1,0 +1,117 @@
+// check and stats.
+#include <algorithm>
+
+#include "ontologie/commands.h"
+#include "ontologie/whole_graph.h"
+
+namespace ontologie {
+
+namespace {
+
+std::string bytewise(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
+
+// Relations of which one side names no stored term, the missing side shown
+// as #IDENTIFIER.
+std::vector<std::string> missing_terms(Database& db, const Layout& layout) {
+  const std::string id = layout.term_id;
+  std::vector<std::string> lines;
+  db.each_row(std::string("SELECT r.") + layout.general + ", r." + layout.specific + ", g." + id +
+                  ", g." + layout.term + ", s." + id + ", s." + layout.term + " FROM " +
+                  layout.relations + " r LEFT JOIN " + layout.terms + " g ON g." + id + " = r." +
+                  layout.general + " LEFT JOIN " + layout.terms + " s ON s." + id + " = r." +
+                  layout.specific + " WHERE g." + id + " IS NULL OR s." + id + " IS NULL",
+              [&lines](const Row& row) {
+                auto side = [&row](unsigned id, unsigned found, unsigned text) {
+                  return row.is_null(found) ? "#" + std::string(row.text(id))
+                                            : std::string(row.text(text));
+                };
+                lines.push_back("missing term: " + side(0, 2, 3) + "\t" + side(1, 4, 5));
+              });
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::vector<std::string> duplicates(Database& db, const Layout& layout) {
+  std::vector<std::string> lines;
+  db.each_row(
+      std::string("SELECT ") + bytewise(layout.term) + " AS text, COUNT(*) FROM " + layout.terms +
+          " GROUP BY text HAVING COUNT(*) > 1 ORDER BY text",
+      [&lines](const Row& row) {
+        lines.push_back("duplicate: " + std::string(row.text(0)) + "\t" + std::string(row.text(1)));
+      });
+  return lines;
+}
+
+std::vector<std::string> self_relations(Database& db, const Layout& layout,
+                                        const WholeGraph& graph) {
+  std::vector<std::string> lines;
+  for (auto& entry : term_texts(db, layout, graph.self_related)) {
+    lines.push_back("self-relation: " + entry.second);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The most relations on a path up, a cycle counted as one term.
+std::size_t longest_path(const WholeGraph& graph) {
+  std::vector<std::vector<int>> components = strong_components(graph.up);
+  std::vector<int> component_of = component_numbers(graph.ids.size(), components);
+  std::vector<std::size_t> length(components.size(), 0);
+  std::size_t longest = 0;
+  // Every step leads within a component or to one listed before it.
+  for (std::size_t c = 0; c < components.size(); ++c) {
+    for (int v : components[c]) {
+      for (int w : graph.up[v]) {
+        std::size_t above = static_cast<std::size_t>(component_of[w]);
+        if (above != c) length[c] = std::max(length[c], length[above] + 1);
+      }
+    }
+    longest = std::max(longest, length[c]);
+  }
+  return longest;
+}
+
+}  // namespace
+
+CommandAction add_check(CLI::App&) {
+  return [](Context& ctx) {
+    Database& db = ctx.db();
+    const Layout& layout = ctx.layout();
+    WholeGraph graph = load_whole_graph(db, layout);
+    std::vector<std::string> findings;
+    for (const std::string& cycle : cycle_paths(db, layout, graph)) {
+      findings.push_back("cycle: " + cycle);
+    }
+    if (findings.size() >= kCycleLimit) {
+      findings.push_back("cycle: more than " + std::to_string(kCycleLimit) + ", not listed");
+    }
+    auto add = [&findings](std::vector<std::string> lines) {
+      for (std::string& line : lines) findings.push_back(std::move(line));
+    };
+    add(self_relations(db, layout, graph));
+    add(missing_terms(db, layout));
+    add(duplicates(db, layout));
+    for (const std::string& line : findings) ctx.out() << line << '\n';
+    return findings.empty() ? EXIT_OK : EXIT_NOT_FOUND;
+  };
+}
+
+CommandAction add_stats(CLI::App&) {
+  return [](Context& ctx) {
+    Database& db = ctx.db();
+    const Layout& layout = ctx.layout();
+    long long terms = db.number(std::string("SELECT COUNT(*) FROM ") + layout.terms);
+    WholeGraph graph = load_whole_graph(db, layout);
+    std::size_t cycles = cycle_paths(db, layout, graph).size();
+    std::ostream& out = ctx.out();
+    out << "terms\t" << terms << '\n';
+    out << "relations\t" << graph.relations << '\n';
+    out << "top terms\t" << terms - static_cast<long long>(graph.with_general) << '\n';
+    out << "leaves\t" << terms - static_cast<long long>(graph.with_specific) << '\n';
+    out << "longest path\t" << longest_path(graph) << '\n';
+    out << "cycles\t" << cycles << (cycles >= kCycleLimit ? "+" : "") << '\n';
+    return EXIT_OK;
+  };
+}
+
+}  // namespace ontologie
