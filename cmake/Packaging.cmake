@@ -7,10 +7,11 @@ set(CPACK_PACKAGE_CONTACT "ontologie developers <ontologie@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ontology of terms and generalisations in a MySQL database")
 # The summary is the description's first line; this is the rest of it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ontologie keeps terms, and relations saying that one term is more general
-than another, in a MySQL or MariaDB database, and offers them through three
+than another, in a MySQL or MariaDB database, and offers them through four
 programs: ontcomm, a one-shot command tool; ontologie-server, a forking TCP
-line-protocol server, with its systemd unit; and ontologie-client, the
-server's interactive client.")
+line-protocol server, with its systemd unit; ontologie-client, the server's
+interactive client; and ontologie, which lists, follows, checks and exchanges
+the ontology on either program's tables.")
 set(CPACK_DEBIAN_PACKAGE_SECTION database)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
