@@ -26,10 +26,11 @@ expect_eq "Architecture" "$(dpkg --print-architecture)" "$(dpkg-deb -f "$deb" Ar
 rm -rf "$root"
 mkdir -p "$root"
 dpkg-deb -x "$deb" "$root"
-for path in usr/bin/ontcomm usr/bin/ontologie-server usr/bin/ontologie-client \
+for path in usr/bin/ontcomm usr/bin/ontologie usr/bin/ontologie-server usr/bin/ontologie-client \
             usr/libexec/ontologie/server usr/libexec/ontologie/client \
             usr/share/ontologie/server.sql usr/share/ontologie/server.env \
-            usr/share/man/man1/ontcomm.1.gz usr/share/man/man1/ontologie-client.1.gz \
+            usr/share/man/man1/ontcomm.1.gz usr/share/man/man1/ontologie.1.gz \
+            usr/share/man/man1/ontologie-client.1.gz \
             usr/share/man/man8/ontologie-server.8.gz \
             usr/share/bash-completion/completions/ontcomm \
             usr/lib/systemd/system/ontologie-server.service \
@@ -57,7 +58,7 @@ owner() {  # owner LIBRARY_PATH: the package that installed it
   fail "no package owns $path"
 }
 wanted=()
-for program in usr/bin/ontcomm usr/libexec/ontologie/server usr/libexec/ontologie/client; do
+for program in usr/bin/ontcomm usr/bin/ontologie usr/libexec/ontologie/server usr/libexec/ontologie/client; do
   for soname in $(readelf -d "$root/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$root/$program" | awk -v so="$soname" '$1 == so { print $3 }')
     [ -n "$path" ] || fail "$program: $soname is not found"
