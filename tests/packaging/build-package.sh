@@ -33,6 +33,7 @@ for path in usr/bin/ontcomm usr/bin/ontologie usr/bin/ontologie-server usr/bin/o
             usr/share/man/man1/ontologie-client.1.gz \
             usr/share/man/man8/ontologie-server.8.gz \
             usr/share/bash-completion/completions/ontcomm \
+            usr/share/bash-completion/completions/ontologie \
             usr/lib/systemd/system/ontologie-server.service \
             usr/lib/sysctl.d/ontologie-server.conf \
             usr/share/doc/ontologie/copyright usr/share/doc/ontologie/changelog.gz; do
