@@ -14,10 +14,6 @@ std::string pcre2_error_text(int error_code) {
 
 }  // namespace
 
-RegexMatchAtom::RegexMatchAtom(const std::string& subject, std::uint32_t start,
-                               std::uint32_t length)
-    : subject_(&subject), start_(start), length_(length) {}
-
 // The subject may have been replaced by a shorter one since the match was
 // found; the part past its end reads as nothing rather than failing.
 RegexMatchAtom::operator std::string() const {
@@ -40,6 +36,7 @@ Regex::Regex()
       match_count(0),
       compiled_pattern(nullptr),
       match_data(nullptr),
+      offsets(nullptr),
       utf_pattern(false),
       crlf_is_newline(false) {}
 

@@ -26,7 +26,9 @@ namespace matcher {
 // offsets, and whatever lies beyond the new subject's end reads as nothing.
 class RegexMatchAtom {
  public:
-  RegexMatchAtom(const std::string& subject, std::uint32_t start, std::uint32_t length);
+  // Inline: a run of MATCH_ALL makes one per group of every match.
+  RegexMatchAtom(const std::string& subject, std::uint32_t start, std::uint32_t length)
+      : subject_(&subject), start_(start), length_(length) {}
 
   // The group's text.
   operator std::string() const;
@@ -146,7 +148,6 @@ class Regex {
   int search(std::size_t offset, std::uint32_t options);
   std::size_t step_past_empty_match(std::size_t offset) const;
   void record(int flags, int pairs);
-  RegexMatch& next_match(std::uint32_t start, std::uint32_t length);
   void release_compiled();
 
   bool compiled;
@@ -160,6 +161,9 @@ class Regex {
   // Search results of every run; made on the first search and kept, so that
   // PCRE2's working memory in it is reused too.
   pcre2_match_data* match_data;
+  // The offsets that every search writes into match_data, which keeps them
+  // in one place for its whole life.
+  const PCRE2_SIZE* offsets;
   // How to step one character past an empty match, from the compiled pattern.
   bool utf_pattern;
   bool crlf_is_newline;

@@ -21,6 +21,7 @@ const std::uint32_t& Regex::exec(int flags) {
   if (match_data == nullptr) {
     match_data = pcre2_match_data_create(kResultPairs, nullptr);
     if (match_data == nullptr) throw std::bad_alloc();
+    offsets = pcre2_get_ovector_pointer(match_data);
   }
 
   match_count = 0;
@@ -55,8 +56,7 @@ int Regex::search(std::size_t offset, std::uint32_t options) {
                          match_data, nullptr);
   }
   if (result <= 0) return result;
-  const PCRE2_SIZE* pairs = pcre2_get_ovector_pointer(match_data);
-  if (pairs[1] < pairs[0] || pairs[1] > std::numeric_limits<std::uint32_t>::max()) return 0;
+  if (offsets[1] < offsets[0] || offsets[1] > std::numeric_limits<std::uint32_t>::max()) return 0;
   return result;
 }
 
@@ -75,9 +75,8 @@ void Regex::search_all(int flags, std::uint32_t options) {
   while (pairs > 0) {
     ++match_count;
     record(flags, pairs);
-    const PCRE2_SIZE* found = pcre2_get_ovector_pointer(match_data);
-    std::size_t end = found[1];
-    if (found[0] != end) {
+    std::size_t end = offsets[1];
+    if (offsets[0] != end) {
       pairs = search(end, options);
       continue;
     }
@@ -102,44 +101,34 @@ std::size_t Regex::step_past_empty_match(std::size_t offset) const {
   return next;
 }
 
-// Appends the match of the last search, which reported `pairs` pairs: the
-// whole match and groups 1 to pairs - 1, the highest of them having taken part.
+// Records the match of the last search, which reported `pairs` pairs: the
+// whole match and groups 1 to pairs - 1, the highest of them having taken
+// part. A record of the previous run is overwritten where there is one, so
+// that its atom list, already allocated, is reused; exec() drops the records
+// the run did not reach.
 void Regex::record(int flags, int pairs) {
   if (flags & COUNT_ONLY) return;
-  const PCRE2_SIZE* found = pcre2_get_ovector_pointer(match_data);
-  RegexMatch& match = next_match(static_cast<std::uint32_t>(found[0]),
-                                 static_cast<std::uint32_t>(found[1] - found[0]));
+  std::size_t index = match_count - 1;
+  if (index == matches.size()) matches.emplace_back(subject, 0, 0);
+  RegexMatch& match = matches[index];
+  match.subject_ = &subject;
+  match.start_ = static_cast<std::uint32_t>(offsets[0]);
+  match.length_ = static_cast<std::uint32_t>(offsets[1] - offsets[0]);
+  std::vector<RegexMatchAtom>& atoms = match.atoms;
+  atoms.clear();
   if (flags & WHOLE_MATCH_ONLY) return;
 
-  std::vector<RegexMatchAtom>& atoms = match.atoms;
   // No match can carry more atoms than the result has room for groups.
   atoms.reserve(static_cast<std::size_t>(std::min(capture_count, kMostAtoms)));
   for (int group = 1; group < pairs; ++group) {
-    PCRE2_SIZE start = found[2 * group];
+    PCRE2_SIZE start = offsets[2 * group];
     if (start == PCRE2_UNSET) {
       atoms.emplace_back(subject, 0, 0);
     } else {
       atoms.emplace_back(subject, static_cast<std::uint32_t>(start),
-                         static_cast<std::uint32_t>(found[2 * group + 1] - start));
+                         static_cast<std::uint32_t>(offsets[2 * group + 1] - start));
     }
   }
-}
-
-// The record for match number match_count: a match of the previous run is
-// overwritten where there is one, so that its atom list, already allocated,
-// is reused; exec() drops the records the run did not reach.
-RegexMatch& Regex::next_match(std::uint32_t start, std::uint32_t length) {
-  std::size_t index = match_count - 1;
-  if (index == matches.size()) {
-    matches.emplace_back(subject, start, length);
-    return matches.back();
-  }
-  RegexMatch& match = matches[index];
-  match.subject_ = &subject;
-  match.start_ = start;
-  match.length_ = length;
-  match.atoms.clear();
-  return match;
 }
 
 }  // namespace matcher
