@@ -36,7 +36,8 @@ class DatabaseOutage : public testing::Test {
     REQUIRE_DATABASE();
     if (db_ == nullptr) {
       db_ = new PrivateDatabase();
-      db_->admin_sql(std::string("CREATE DATABASE ") + kToolDatabase + ";");
+      // The tool's own database, which scripts/db may have made already.
+      db_->admin_sql(std::string("CREATE DATABASE IF NOT EXISTS ") + kToolDatabase + ";");
     }
     db_->start();  // a test that failed half-way may have left it stopped
   }
