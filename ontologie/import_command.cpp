@@ -28,24 +28,39 @@ exchange::Format chosen_format(const ImportOptions& options) {
 }
 
 struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != stdin) std::fclose(f);
-  }
+  void operator()(std::FILE* f) const { std::fclose(f); }
 };
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// The whole document, or a Failure naming the file and the line.
-exchange::Document read_file(const ImportOptions& options, exchange::Format format) {
-  const bool from_stdin = options.file == "-";
-  const std::string name = from_stdin ? "standard input" : options.file;
-  std::unique_ptr<std::FILE, FileCloser> in(from_stdin ? stdin
-                                                       : std::fopen(options.file.c_str(), "rb"));
+bool is_rdf(exchange::Format format) {
+  return format == exchange::Format::TURTLE || format == exchange::Format::NTRIPLES;
+}
+
+// Standard input copied into a temporary file, so that it can be read twice.
+File spooled_stdin() {
+  File copy(std::tmpfile());
+  if (!copy) throw Failure::bad_input("standard input", 0, std::strerror(errno));
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) std::fwrite(buf, 1, n, copy.get());
+  if (std::ferror(stdin) || std::fflush(copy.get()) != 0)
+    throw Failure::bad_input("standard input", 0, std::strerror(errno));
+  std::rewind(copy.get());
+  return copy;
+}
+
+// The input, open at its start.
+File open_input(const ImportOptions& options, const std::string& name) {
+  File in(options.file == "-" ? spooled_stdin().release() : std::fopen(options.file.c_str(), "rb"));
   if (!in) throw Failure::bad_input(name, 0, std::strerror(errno));
-  int first = std::fgetc(in.get());
-  if (first == EOF) throw Failure::bad_input(name, 0, "the file is empty");
-  std::ungetc(first, in.get());
+  return in;
+}
+
+exchange::Document read_from(std::FILE* in, const std::string& name, exchange::Format format,
+                             bool lines) {
   try {
-    exchange::Document doc = exchange::read_document(format, in.get());
-    if (std::ferror(in.get())) throw Failure::bad_input(name, 0, std::strerror(errno));
+    exchange::Document doc = exchange::read_document(format, in, lines);
+    if (std::ferror(in)) throw Failure::bad_input(name, 0, std::strerror(errno));
     return doc;
   } catch (const exchange::InputError& e) {
     throw Failure::bad_input(name, e.line(), e.what());
@@ -57,11 +72,16 @@ exchange::StoreRules rules_of(const Layout& layout) {
 }
 
 // Lists every item the layout cannot store, then fails; nothing is written.
-void refuse_unstorable(const ImportOptions& options, const Layout& layout,
-                       const exchange::Document& doc) {
+// The RDF syntaxes are first read without lines, which is faster, and read
+// again for the lines only when something is refused.
+void refuse_unstorable(const std::string& name, std::FILE* in, exchange::Format format,
+                       const Layout& layout, const exchange::Document& doc) {
   std::vector<exchange::Problem> problems = exchange::unstorable(doc, rules_of(layout));
   if (problems.empty()) return;
-  const std::string name = options.file == "-" ? "standard input" : options.file;
+  if (is_rdf(format)) {
+    std::rewind(in);
+    problems = exchange::unstorable(read_from(in, name, format, true), rules_of(layout));
+  }
   for (const exchange::Problem& p : problems)
     std::cerr << "ontologie: " << name << ':' << p.line << ": " << p.message << '\n';
   throw Failure::bad_input(name, 0,
@@ -74,9 +94,14 @@ int run_import(const ImportOptions& options, Context& ctx) {
   if (!exchange::readable(format))
     throw Failure::usage(std::string("--format ") + exchange::format_name(format) +
                          " cannot be imported");
-  exchange::Document doc = read_file(options, format);
+  const std::string name = options.file == "-" ? "standard input" : options.file;
+  File in = open_input(options, name);
+  int first = std::fgetc(in.get());
+  if (first == EOF) throw Failure::bad_input(name, 0, "the file is empty");
+  std::ungetc(first, in.get());
+  exchange::Document doc = read_from(in.get(), name, format, !is_rdf(format));
   const Layout& layout = ctx.layout();
-  refuse_unstorable(options, layout, doc);
+  refuse_unstorable(name, in.get(), format, layout, doc);
   exchange::Progress progress(std::cerr, ctx.progress_wanted() && !options.dry_run,
                               "rows imported");
   ImportPlan plan =

@@ -46,16 +46,22 @@ struct Rows {
   std::vector<std::pair<TermId, TermId>> relations;
 };
 
-Rows plan_rows(const exchange::Document& doc, Stored& stored) {
+Rows plan_rows(const exchange::Document& doc, const Stored& stored) {
   Rows rows;
   TermId next = stored.max_id + 1;
-  for (const exchange::SourceTerm& term : doc.terms) {
-    auto [it, added] = stored.ids.emplace(term.text, next);
-    if (added) rows.terms.emplace_back(next++, &term.text);
+  std::vector<TermId> id_of(doc.terms.size());
+  for (std::size_t i = 0; i < doc.terms.size(); ++i) {
+    auto found = stored.ids.empty() ? stored.ids.end() : stored.ids.find(doc.terms[i].text);
+    if (found != stored.ids.end()) {
+      id_of[i] = found->second;
+    } else {
+      id_of[i] = next++;
+      rows.terms.emplace_back(id_of[i], &doc.terms[i].text);
+    }
   }
   for (const exchange::SourceRelation& rel : doc.relations) {
-    std::pair<TermId, TermId> pair(stored.ids.at(rel.general), stored.ids.at(rel.specific));
-    if (stored.relations.insert(pair).second) rows.relations.push_back(pair);
+    std::pair<TermId, TermId> pair(id_of[rel.general], id_of[rel.specific]);
+    if (stored.relations.empty() || !stored.relations.count(pair)) rows.relations.push_back(pair);
   }
   return rows;
 }
@@ -103,6 +109,10 @@ void write_rows(Database& db, const Layout& layout, const Rows& rows,
                std::to_string(rows.relations[i].second) + ")";
       },
       progress);
+}
+
+unsigned long long count_rows(Database& db, const char* table) {
+  return db.number(std::string("SELECT COUNT(*) FROM ") + table);
 }
 
 void remove_all(Database& db, const Layout& layout, ImportPlan& plan) {
@@ -155,11 +165,13 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
   Stored stored;
   Rows rows;
   try {
-    stored = read_stored(db, layout);
     if (replace) {
-      plan.removed_terms = stored.ids.size();
-      plan.removed_relations = stored.relations.size();
-      stored = Stored{{}, {}, stored.max_id};
+      plan.removed_terms = count_rows(db, layout.terms);
+      plan.removed_relations = count_rows(db, layout.relations);
+      stored.max_id =
+          db.number(std::string("SELECT MAX(") + layout.term_id + ") FROM " + layout.terms);
+    } else {
+      stored = read_stored(db, layout);
     }
     rows = plan_rows(doc, stored);
     plan.new_terms = rows.terms.size();

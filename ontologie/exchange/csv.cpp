@@ -1,8 +1,5 @@
 #include "ontologie/exchange/csv.h"
 
-#include <set>
-#include <utility>
-
 namespace ontologie::exchange {
 namespace {
 
@@ -69,7 +66,7 @@ class CsvScanner {
   }
 
   int get() {
-    int c = std::fgetc(in_);
+    int c = getc_unlocked(in_);
     if (c == '\n') ++line_;
     return c;
   }
@@ -107,26 +104,19 @@ Document read_csv(std::FILE* in) {
   if (!scanner.next(fields, line) || fields.size() != 3 || fields[0] != "kind" ||
       fields[1] != "term" || fields[2] != "broader")
     throw InputError(1, std::string("the first line must be the header ") + kHeader);
-  Document doc;
-  std::set<std::string> terms;
-  std::set<std::pair<std::string, std::string>> relations;
-  auto add_term = [&](const std::string& text, unsigned at) {
-    if (terms.insert(text).second) doc.terms.push_back({text, at});
-  };
+  DocumentBuilder doc;
   while (scanner.next(fields, line)) {
     if (fields.size() != 3) throw InputError(line, "a record must have 3 fields");
     if (fields[0] == "concept") {
-      add_term(fields[1], line);
+      doc.term(fields[1], line);
     } else if (fields[0] == "broader") {
-      add_term(fields[1], line);
-      add_term(fields[2], line);
-      if (relations.emplace(fields[2], fields[1]).second)
-        doc.relations.push_back({fields[2], fields[1], line});
+      std::size_t specific = doc.term(fields[1], line);
+      doc.relation(doc.term(fields[2], line), specific, line);
     } else {
       throw InputError(line, "the kind must be concept or broader");
     }
   }
-  return doc;
+  return doc.take();
 }
 
 }  // namespace ontologie::exchange

@@ -68,12 +68,12 @@ std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base,
 
 bool readable(Format format) { return format != Format::DOT; }
 
-Document read_document(Format format, std::FILE* in) {
+Document read_document(Format format, std::FILE* in, bool lines) {
   switch (format) {
     case Format::TURTLE:
-      return read_skos(RdfSyntax::TURTLE, in);
+      return read_skos(RdfSyntax::TURTLE, in, lines);
     case Format::NTRIPLES:
-      return read_skos(RdfSyntax::NTRIPLES, in);
+      return read_skos(RdfSyntax::NTRIPLES, in, lines);
     case Format::CSV:
       return read_csv(in);
     case Format::JSON:

@@ -29,8 +29,9 @@ std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base,
 // Whether import reads the format (every one but DOT).
 bool readable(Format format);
 
-// Reads a whole document in `format`; throws InputError.
-Document read_document(Format format, std::FILE* in);
+// Reads a whole document in `format`; throws InputError. Without `lines`,
+// the RDF syntaxes leave the items' lines 0 and read faster.
+Document read_document(Format format, std::FILE* in, bool lines = true);
 
 }  // namespace ontologie::exchange
 

@@ -2,7 +2,6 @@
 
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <utility>
 
 namespace ontologie::exchange {
@@ -45,7 +44,7 @@ class LineCountingIterator {
 class ConceptsHandler : public nlohmann::json_sax<json> {
  public:
   explicit ConceptsHandler(const unsigned* line) : line_(line) {}
-  Document doc;
+  DocumentBuilder doc;
 
   bool null() override { return fault("null"); }
   bool boolean(bool) override { return fault("a boolean"); }
@@ -121,16 +120,10 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     broader_.clear();
     concept_line_ = *line_;
   }
-  void add_term(const std::string& text) {
-    if (terms_.insert(text).second) doc.terms.push_back({text, concept_line_});
-  }
   void end_concept() {
-    add_term(term_);
-    for (const std::string& general : broader_) {
-      add_term(general);
-      if (relations_.emplace(general, term_).second)
-        doc.relations.push_back({general, term_, concept_line_});
-    }
+    std::size_t specific = doc.term(term_, concept_line_);
+    for (const std::string& general : broader_)
+      doc.relation(doc.term(general, concept_line_), specific, concept_line_);
   }
 
   const unsigned* line_;
@@ -139,8 +132,6 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
   bool has_term_ = false;
   unsigned concept_line_ = 0;
   std::vector<std::string> broader_;
-  std::set<std::string> terms_;
-  std::set<std::pair<std::string, std::string>> relations_;
 };
 
 std::string read_all(std::FILE* in) {
@@ -169,7 +160,7 @@ Document read_json(std::FILE* in) {
   ConceptsHandler handler(&line);
   LineCountingIterator first(text.data(), &line), last(text.data() + text.size(), &line);
   if (!json::sax_parse(first, last, &handler)) throw InputError(line, handler.error());
-  return std::move(handler.doc);
+  return handler.doc.take();
 }
 
 }  // namespace ontologie::exchange

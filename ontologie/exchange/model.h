@@ -4,8 +4,13 @@
 #ifndef ONTOLOGIE_EXCHANGE_MODEL_H_
 #define ONTOLOGIE_EXCHANGE_MODEL_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ontologie::exchange {
@@ -16,10 +21,11 @@ struct SourceTerm {
   unsigned line = 0;
 };
 
-// "general is more general than specific", with the line that stated it.
+// "general is more general than specific", the two as positions in the
+// document's terms, with the line that stated it.
 struct SourceRelation {
-  std::string general;
-  std::string specific;
+  std::size_t general;
+  std::size_t specific;
   unsigned line = 0;
 };
 
@@ -28,6 +34,21 @@ struct SourceRelation {
 struct Document {
   std::vector<SourceTerm> terms;
   std::vector<SourceRelation> relations;
+};
+
+// Builds a Document, keeping terms and relations unique.
+class DocumentBuilder {
+ public:
+  // The position of the term `text`, added at `line` when it is new.
+  std::size_t term(const std::string& text, unsigned line);
+  // Adds the relation unless the document holds it already.
+  void relation(std::size_t general, std::size_t specific, unsigned line);
+  Document take() { return std::move(doc_); }
+
+ private:
+  Document doc_;
+  std::unordered_map<std::string, std::size_t> position_;
+  std::unordered_set<std::uint64_t> pairs_;
 };
 
 // A file that cannot be read as its format: the message names the line.

@@ -2,10 +2,11 @@
 
 #include <serd/serd.h>
 
+#include <cctype>
 #include <cstdarg>
-#include <cstring>
+#include <deque>
 #include <optional>
-#include <set>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -15,44 +16,69 @@
 namespace ontologie::exchange {
 namespace {
 
+enum class Predicate { OTHER, TYPE, LABEL, BROADER, NARROWER, TOP_CONCEPT_OF, IN_SCHEME, HAS_TOP };
+
+Predicate predicate_of(const std::string& iri) {
+  static const std::pair<const char*, Predicate> known[] = {
+      {vocabulary::kRdfType, Predicate::TYPE},
+      {vocabulary::kPrefLabel, Predicate::LABEL},
+      {vocabulary::kBroader, Predicate::BROADER},
+      {vocabulary::kNarrower, Predicate::NARROWER},
+      {vocabulary::kTopConceptOf, Predicate::TOP_CONCEPT_OF},
+      {vocabulary::kInScheme, Predicate::IN_SCHEME},
+      {vocabulary::kHasTopConcept, Predicate::HAS_TOP},
+  };
+  for (const auto& [name, predicate] : known)
+    if (iri == name) return predicate;
+  return Predicate::OTHER;
+}
+
 struct Concept {
+  std::string iri;
   std::optional<std::string> label;
   unsigned line = 0;  // where its label was read, else where it was first met
 };
 
 struct Link {
-  std::string general_iri, specific_iri;
+  std::size_t general, specific;
   unsigned line;
 };
 
 // Everything collected while serd reads, and where it has read to.
 struct ReadState {
   std::FILE* in = nullptr;
-  unsigned line = 1;  // line of the byte read last
+  unsigned line = 1;  // in byte mode, the line of the byte read last
   SerdEnv* env = nullptr;
-  std::unordered_map<std::string, Concept> concepts;
-  std::vector<std::string> order;  // IRIs, first met first
+  bool has_base = false;
+  std::deque<Concept> concepts;  // a deque: the index keys point into it
+  std::unordered_map<std::string_view, std::size_t> index;
+  std::unordered_map<std::string, Predicate> predicates;  // by the text in the file
+  std::size_t last = SIZE_MAX;                            // the concept met last
   std::vector<Link> links;
   std::optional<InputError> error;
 
-  Concept& concept_at(const std::string& iri) {
-    auto [it, added] = concepts.try_emplace(iri);
-    if (added) {
-      it->second.line = line;
-      order.push_back(iri);
-    }
-    return it->second;
+  std::size_t concept_at(std::string iri) {
+    if (last != SIZE_MAX && concepts[last].iri == iri) return last;
+    auto found = index.find(iri);
+    if (found != index.end()) return last = found->second;
+    concepts.push_back({std::move(iri), std::nullopt, line});
+    index.emplace(concepts.back().iri, concepts.size() - 1);
+    return last = concepts.size() - 1;
   }
 };
 
 // One byte at a time, so that the line count is the reader's position.
 size_t read_byte(void* buf, size_t, size_t, void* stream) {
   ReadState& state = *static_cast<ReadState*>(stream);
-  int c = std::fgetc(state.in);
+  int c = getc_unlocked(state.in);
   if (c == EOF) return 0;
   if (c == '\n') ++state.line;
   *static_cast<char*>(buf) = static_cast<char>(c);
   return 1;
+}
+
+size_t read_page(void* buf, size_t size, size_t count, void* stream) {
+  return std::fread(buf, size, count, static_cast<ReadState*>(stream)->in);
 }
 
 int read_error(void* stream) { return std::ferror(static_cast<ReadState*>(stream)->in); }
@@ -61,9 +87,21 @@ std::string node_text(const SerdNode* node) {
   return std::string(reinterpret_cast<const char*>(node->buf), node->n_bytes);
 }
 
+bool has_scheme(const SerdNode* node) {
+  const char* text = reinterpret_cast<const char*>(node->buf);
+  if (node->n_bytes == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (std::size_t i = 1; i < node->n_bytes; ++i) {
+    unsigned char c = text[i];
+    if (c == ':') return true;
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
 // The absolute IRI of a node, or a name for a blank node.
 std::string node_iri(ReadState& state, const SerdNode* node) {
   if (node->type == SERD_BLANK) return "_:" + node_text(node);
+  if (node->type == SERD_URI && (!state.has_base || has_scheme(node))) return node_text(node);
   SerdNode expanded = serd_env_expand_node(state.env, node);
   if (expanded.buf == nullptr) {
     if (node->type == SERD_CURIE && !state.error)
@@ -75,42 +113,66 @@ std::string node_iri(ReadState& state, const SerdNode* node) {
   return iri;
 }
 
-bool is(const std::string& iri, const char* name) { return iri == name; }
+Predicate predicate_node(ReadState& state, const SerdNode* node) {
+  std::string text = node_text(node);
+  auto found = state.predicates.find(text);
+  if (found != state.predicates.end()) return found->second;
+  Predicate p = predicate_of(node_iri(state, node));
+  state.predicates.emplace(std::move(text), p);
+  return p;
+}
 
 SerdStatus on_base(void* handle, const SerdNode* uri) {
-  return serd_env_set_base_uri(static_cast<ReadState*>(handle)->env, uri);
+  ReadState& state = *static_cast<ReadState*>(handle);
+  state.has_base = true;
+  state.predicates.clear();
+  return serd_env_set_base_uri(state.env, uri);
 }
 
 SerdStatus on_prefix(void* handle, const SerdNode* name, const SerdNode* uri) {
-  return serd_env_set_prefix(static_cast<ReadState*>(handle)->env, name, uri);
+  ReadState& state = *static_cast<ReadState*>(handle);
+  state.predicates.clear();
+  return serd_env_set_prefix(state.env, name, uri);
 }
 
 SerdStatus on_statement(void* handle, SerdStatementFlags, const SerdNode*, const SerdNode* subject,
                         const SerdNode* predicate, const SerdNode* object, const SerdNode*,
                         const SerdNode*) {
   ReadState& state = *static_cast<ReadState*>(handle);
-  const std::string p = node_iri(state, predicate);
-  if (is(p, vocabulary::kPrefLabel)) {
-    if (object->type != SERD_LITERAL) return SERD_SUCCESS;
-    Concept& c = state.concept_at(node_iri(state, subject));
-    if (!c.label) {
-      c.label = node_text(object);
-      c.line = state.line;
+  const Predicate p = predicate_node(state, predicate);
+  switch (p) {
+    case Predicate::LABEL:
+      if (object->type == SERD_LITERAL) {
+        Concept& c = state.concepts[state.concept_at(node_iri(state, subject))];
+        if (!c.label) {
+          c.label = node_text(object);
+          c.line = state.line;
+        }
+      }
+      break;
+    case Predicate::BROADER:
+    case Predicate::NARROWER: {
+      std::size_t s = state.concept_at(node_iri(state, subject));
+      std::size_t o = state.concept_at(node_iri(state, object));
+      if (p == Predicate::BROADER)
+        state.links.push_back({o, s, state.line});
+      else
+        state.links.push_back({s, o, state.line});
+      break;
     }
-  } else if (is(p, vocabulary::kBroader) || is(p, vocabulary::kNarrower)) {
-    std::string s = node_iri(state, subject), o = node_iri(state, object);
-    state.concept_at(s);
-    state.concept_at(o);
-    if (is(p, vocabulary::kBroader))
-      state.links.push_back({o, s, state.line});
-    else
-      state.links.push_back({s, o, state.line});
-  } else if (is(p, vocabulary::kRdfType)) {
-    if (node_iri(state, object) == vocabulary::kConcept) state.concept_at(node_iri(state, subject));
-  } else if (is(p, vocabulary::kTopConceptOf) || is(p, vocabulary::kInScheme)) {
-    state.concept_at(node_iri(state, subject));
-  } else if (is(p, vocabulary::kHasTopConcept)) {
-    state.concept_at(node_iri(state, object));
+    case Predicate::TYPE:
+      if (node_iri(state, object) == vocabulary::kConcept)
+        state.concept_at(node_iri(state, subject));
+      break;
+    case Predicate::TOP_CONCEPT_OF:
+    case Predicate::IN_SCHEME:
+      state.concept_at(node_iri(state, subject));
+      break;
+    case Predicate::HAS_TOP:
+      state.concept_at(node_iri(state, object));
+      break;
+    case Predicate::OTHER:
+      break;
   }
   return state.error ? SERD_ERR_BAD_CURIE : SERD_SUCCESS;
 }
@@ -129,28 +191,21 @@ SerdStatus on_error(void* handle, const SerdError* error) {
   return SERD_SUCCESS;
 }
 
-Document to_document(const ReadState& state) {
-  Document doc;
-  std::unordered_map<std::string, std::string> text_of;  // IRI -> term
-  std::set<std::string> seen;
-  for (const std::string& iri : state.order) {
-    const Concept& c = state.concepts.at(iri);
-    std::string text = c.label ? *c.label : last_segment(iri);
-    if (seen.insert(text).second) doc.terms.push_back({text, c.line});
-    text_of.emplace(iri, std::move(text));
+Document to_document(ReadState& state) {
+  DocumentBuilder doc;
+  std::vector<std::size_t> term_of(state.concepts.size());  // concept -> term position
+  for (std::size_t i = 0; i < state.concepts.size(); ++i) {
+    Concept& c = state.concepts[i];
+    term_of[i] = doc.term(c.label ? *c.label : last_segment(c.iri), c.line);
   }
-  std::set<std::pair<std::string, std::string>> pairs;
-  for (const Link& link : state.links) {
-    const std::string& g = text_of.at(link.general_iri);
-    const std::string& s = text_of.at(link.specific_iri);
-    if (pairs.emplace(g, s).second) doc.relations.push_back({g, s, link.line});
-  }
-  return doc;
+  for (const Link& link : state.links)
+    doc.relation(term_of[link.general], term_of[link.specific], link.line);
+  return doc.take();
 }
 
 }  // namespace
 
-Document read_skos(RdfSyntax syntax, std::FILE* in) {
+Document read_skos(RdfSyntax syntax, std::FILE* in, bool lines) {
   ReadState state;
   state.in = in;
   state.env = serd_env_new(nullptr);
@@ -158,14 +213,17 @@ Document read_skos(RdfSyntax syntax, std::FILE* in) {
                                        &state, nullptr, on_base, on_prefix, on_statement, nullptr);
   serd_reader_set_strict(reader, true);
   serd_reader_set_error_sink(reader, on_error, &state);
-  SerdStatus status = serd_reader_read_source(reader, read_byte, read_error, &state,
-                                              reinterpret_cast<const uint8_t*>("input"), 1);
+  SerdStatus status =
+      serd_reader_read_source(reader, lines ? read_byte : read_page, read_error, &state,
+                              reinterpret_cast<const uint8_t*>("input"), lines ? 1 : 4096);
   serd_reader_free(reader);
   serd_env_free(state.env);
   if (state.error) throw *state.error;
   if (status != SERD_SUCCESS && status != SERD_FAILURE)
     throw InputError(state.line, std::string("cannot be read: ") +
                                      reinterpret_cast<const char*>(serd_strerror(status)));
+  if (!lines)
+    for (Concept& c : state.concepts) c.line = 0;
   return to_document(state);
 }
 

@@ -14,9 +14,11 @@
 namespace ontologie::exchange {
 
 // Reads all of `in`. Throws InputError naming the line of the first syntax
-// error. Lines of terms and relations are those of the statements that
-// named them (the line where the statement ends).
-Document read_skos(RdfSyntax syntax, std::FILE* in);
+// error. With `lines`, the lines of terms and relations are those of the
+// statements that named them (where the statement ends); without, they are
+// 0 and the reading is faster (serd then reads a page at a time, not byte
+// by byte).
+Document read_skos(RdfSyntax syntax, std::FILE* in, bool lines);
 
 }  // namespace ontologie::exchange
 

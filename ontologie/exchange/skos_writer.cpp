@@ -3,6 +3,7 @@
 #include <serd/serd.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "ontologie/exchange/iri.h"
 #include "ontologie/exchange/skos_vocabulary.h"
@@ -59,10 +60,13 @@ SkosWriter::SkosWriter(RdfSyntax syntax, const std::string& base, std::ostream& 
   impl_->writer = serd_writer_new(turtle ? SERD_TURTLE : SERD_NTRIPLES, style, impl_->env, nullptr,
                                   write_to_stream, &out);
   if (turtle) {
-    SerdNode name = serd_node_from_string(SERD_LITERAL, reinterpret_cast<const uint8_t*>("skos"));
-    SerdNode uri =
-        serd_node_from_string(SERD_URI, reinterpret_cast<const uint8_t*>(vocabulary::kSkos));
-    serd_writer_set_prefix(impl_->writer, &name, &uri);
+    // The concepts' IRIs under a prefix of their own keep the file short.
+    const std::string concepts = base + "/";
+    for (auto [prefix, iri] : {std::pair{"skos", vocabulary::kSkos}, {"kb", concepts.c_str()}}) {
+      SerdNode name = serd_node_from_string(SERD_LITERAL, reinterpret_cast<const uint8_t*>(prefix));
+      SerdNode uri = serd_node_from_string(SERD_URI, reinterpret_cast<const uint8_t*>(iri));
+      serd_writer_set_prefix(impl_->writer, &name, &uri);
+    }
   }
   impl_->statement(base, vocabulary::kRdfType, uri_node(vocabulary::kConceptScheme));
 }

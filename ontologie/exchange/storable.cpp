@@ -37,7 +37,8 @@ std::vector<Problem> unstorable(const Document& doc, const StoreRules& rules) {
   if (!rules.self_relation)
     for (const SourceRelation& rel : doc.relations)
       if (rel.general == rel.specific)
-        problems.push_back({rel.line, "relation of " + quoted(rel.general) + " to itself"});
+        problems.push_back(
+            {rel.line, "relation of " + quoted(doc.terms[rel.general].text) + " to itself"});
   std::stable_sort(problems.begin(), problems.end(),
                    [](const Problem& a, const Problem& b) { return a.line < b.line; });
   return problems;

@@ -47,7 +47,8 @@ std::string written(Format format, const Sample& sample) {
 Sample as_sample(const Document& doc) {
   Sample sample;
   for (const SourceTerm& t : doc.terms) sample.terms.insert(t.text);
-  for (const SourceRelation& r : doc.relations) sample.relations.insert({r.general, r.specific});
+  for (const SourceRelation& r : doc.relations)
+    sample.relations.insert({doc.terms[r.general].text, doc.terms[r.specific].text});
   return sample;
 }
 
@@ -73,11 +74,12 @@ TEST(Formats, EveryReadableFormatGivesBackWhatItWrote) {
 TEST(Formats, TurtleNamesEveryConceptByItsEncodedText) {
   const std::string text = written(Format::TURTLE, {{"", "a b", "cat"}, {{"cat", "a b"}}});
   for (const char* expected :
-       {"<urn:ontologie:kb>\n\ta skos:ConceptScheme", "<urn:ontologie:kb/>\n\ta skos:Concept",
-        "skos:prefLabel \"\"", "<urn:ontologie:kb/a%20b>", "skos:broader <urn:ontologie:kb/cat>",
-        "skos:hasTopConcept <urn:ontologie:kb/cat>", "skos:topConceptOf <urn:ontologie:kb>"})
+       {"@prefix kb: <urn:ontologie:kb/> .", "<urn:ontologie:kb>\n\ta skos:ConceptScheme",
+        "kb:\n\ta skos:Concept", "skos:prefLabel \"\"", "<urn:ontologie:kb/a%20b>",
+        "skos:broader kb:cat", "skos:hasTopConcept kb:cat", "skos:topConceptOf <urn:ontologie:kb>"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   EXPECT_EQ(text.find("hasTopConcept <urn:ontologie:kb/a%20b>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hasTopConcept kb:a"), std::string::npos) << text;
 }
 
 TEST(Formats, CsvAndDotLookAsDocumented) {

@@ -21,7 +21,7 @@ inline std::string captured(const std::function<void(std::ostream&)>& write) {
 
 // Reads `text` as a file of `format`.
 inline ontologie::exchange::Document read_text(ontologie::exchange::Format format,
-                                               const std::string& text) {
+                                               const std::string& text, bool lines = true) {
   std::FILE* in = std::tmpfile();
   std::fwrite(text.data(), 1, text.size(), in);
   std::rewind(in);
@@ -29,7 +29,7 @@ inline ontologie::exchange::Document read_text(ontologie::exchange::Format forma
     std::FILE* f;
     ~Closer() { std::fclose(f); }
   } closer{in};
-  return ontologie::exchange::read_document(format, in);
+  return ontologie::exchange::read_document(format, in, lines);
 }
 
 }  // namespace exchangetest

@@ -58,13 +58,17 @@ TEST(Readers, SkosLabelsLinksAndLines) {
   for (const SourceTerm& t : doc.terms) terms.push_back({t.text, t.line});
   EXPECT_EQ(terms, (std::vector<std::pair<std::string, unsigned>>{
                        {"animal", 3}, {"bird", 6}, {"c", 5}, {"top", 7}}));
-  ASSERT_EQ(doc.relations.size(), 2u);
-  EXPECT_EQ(doc.relations[0].general, "animal");
-  EXPECT_EQ(doc.relations[0].specific, "bird");
-  EXPECT_EQ(doc.relations[0].line, 4u);
-  EXPECT_EQ(doc.relations[1].general, "bird");
-  EXPECT_EQ(doc.relations[1].specific, "c");
-  EXPECT_EQ(doc.relations[1].line, 5u);
+  std::vector<std::string> relations;
+  for (const SourceRelation& r : doc.relations)
+    relations.push_back(doc.terms[r.general].text + ">" + doc.terms[r.specific].text + " " +
+                        std::to_string(r.line));
+  EXPECT_EQ(relations, (std::vector<std::string>{"animal>bird 4", "bird>c 5"}));
+  // Read fast, the same items come without their lines.
+  Document fast = exchangetest::read_text(Format::TURTLE, text, false);
+  ASSERT_EQ(fast.terms.size(), 4u);
+  EXPECT_EQ(fast.terms[1].text, "bird");
+  EXPECT_EQ(fast.terms[1].line, 0u);
+  EXPECT_EQ(fast.relations.size(), 2u);
 }
 
 TEST(Readers, EmptyDocumentsHoldNothing) {

@@ -31,7 +31,7 @@ TEST(Storable, TermsByLayout) {
 }
 
 TEST(Storable, EveryProblemIsListedByLine) {
-  Document doc{{{"me", 1}, {"Bad", 4}, {"", 2}}, {{"me", "me", 3}, {"Bad", "me", 5}}};
+  Document doc{{{"me", 1}, {"Bad", 4}, {"", 2}}, {{0, 0, 3}, {1, 0, 5}}};
   std::vector<std::string> tool, server;
   for (const Problem& p : unstorable(doc, tool_rules()))
     tool.push_back(std::to_string(p.line) + " " + p.message);
