@@ -11,10 +11,12 @@ failed() { say "$1 failed"; status=1; }
 bench_settings() {  # bench_settings full|smoke
   if [ "$1" = smoke ]; then
     seconds=0.5; warmup=0.1; rounds=1; tool_seconds=0.2; burst_clients=50
+    profile_cycles=20; profile_runs=3
     sizes="200 1000"; levels="1 4"; memory_levels="1 4"
     matcher_args=(--benchmark_min_time=0.01 --benchmark_filter='Command/0|1MB_First/0')
   else
     seconds=3; warmup=0.5; rounds=5; tool_seconds=3; burst_clients=200
+    profile_cycles=300; profile_runs=50
     sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"
     # Interleaved repetitions keep a slow drift of the machine's speed from
     # favouring whichever of a pair ran first.
@@ -70,6 +72,7 @@ record_run() {
 
 # --- the server -----------------------------------------------------------
 server_pid=""
+launcher_pid=""
 
 # A port below the range the system hands out to outgoing connections, so
 # that no database connection of the runs can hold it.
@@ -84,17 +87,21 @@ pick_port() {
 
 # The server stays in this script's session, so that where the machine
 # runs short of CPU the scheduler weighs it with the load generator against
-# the database, as it does for the baseline.
+# the database, as it does for the baseline. start_server LAUNCHER... runs
+# it under a launcher (perf stat), which then ends with it.
 start_server() {
   local attempt i
   for attempt in 1 2 3 4 5; do
     kb_port=$(pick_port)
     ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$kb_port \
-      "$build/bin/server" 2>>"$work/server.log" </dev/null &
+      "$@" "$build/bin/server" 2>>"$work/server.log" </dev/null &
     server_pid=$!
     for i in $(seq 1 50); do
       kill -0 "$server_pid" 2>/dev/null || break
-      if (exec 3<>"/dev/tcp/127.0.0.1/$kb_port") 2>/dev/null; then return 0; fi
+      if (exec 3<>"/dev/tcp/127.0.0.1/$kb_port") 2>/dev/null; then
+        if [ $# -gt 0 ]; then launcher_pid=$server_pid; server_pid=$(ps -o pid= --ppid "$launcher_pid"); fi
+        return 0
+      fi
       sleep 0.1
     done
     stop_server
@@ -103,7 +110,7 @@ start_server() {
   return 1
 }
 
-stop_server() {  # the listening process, then any child still serving
+stop_server() {  # the listening process, any child still serving, the launcher
   local children
   [ -n "$server_pid" ] || return 0
   children=$(ps -o pid= --ppid "$server_pid" 2>/dev/null || true)
@@ -111,6 +118,8 @@ stop_server() {  # the listening process, then any child still serving
   # shellcheck disable=SC2086  # one pid per word
   [ -z "$children" ] || kill $children 2>/dev/null || true
   server_pid=""
+  [ -z "$launcher_pid" ] || wait "$launcher_pid" 2>/dev/null || true
+  launcher_pid=""
 }
 
 # --- phases -----------------------------------------------------------------
@@ -200,6 +209,39 @@ phase_tool() {
     -- "${tool[@]}" "$build/bin/ontcomm" gen wide
   mapfile -t statements < <("${tool[@]}" "$loadgen" statements --case gen --term wide)
   timed gen50 c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+}
+
+# What a request and a tool run cost outside the database: perf stat over
+# every process of each side, for a fixed number of mixed cycles on one
+# connection, and for repeated tool runs. Skipped where perf cannot count.
+phase_profile() {
+  local events=task-clock,raw_syscalls:sys_enter rows statements main_server=$server_pid
+  local main_port=$kb_port
+  counted=(perf stat -x, -e "$events")
+  if ! "${counted[@]}" -o /dev/null true 2>/dev/null; then say "perf cannot count here: no profile"; return 0; fi
+  say "profile"
+  echo "side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/profile_load.csv"
+  server_pid=""
+  start_server "${counted[@]}" -o "$out/profile_server.perf" -- || { failed "profile server"; return 0; }
+  rows=$("${counted[@]}" -o "$out/profile_client.perf" -- "$loadgen" load --target server \
+    --port "$kb_port" --connections 1 --mix cycle --prefix pfs --seconds 60 --warmup 0 \
+    --max-cycles "$profile_cycles" --strict) || failed "profile server load"
+  printf '%s\n' "$rows" | sed 's/^/server,/' >>"$out/profile_load.csv"
+  sleep 0.5  # the children end on the connection's quit
+  stop_server
+  server_pid=$main_server kb_port=$main_port
+  rows=$("${counted[@]}" -o "$out/profile_baseline.perf" -- "$loadgen" load --target baseline \
+    --connections 1 --mix cycle --prefix pfb --seconds 60 --warmup 0 \
+    --max-cycles "$profile_cycles" --strict) || failed "profile baseline load"
+  printf '%s\n' "$rows" | sed 's/^/baseline,/' >>"$out/profile_load.csv"
+  mapfile -t statements < <("${tool[@]}" "$loadgen" statements --case gen --term p5)
+  (export ONTOLOGIE_DB_NAME=$tool_db
+   "${counted[@]}" -r "$profile_runs" -o "$out/profile_ontcomm.perf" -- "$build/bin/ontcomm" gen p5 >/dev/null
+   "${counted[@]}" -r "$profile_runs" -o "$out/profile_sqlrun.perf" -- "$build/bench/sqlrun" "$session" "${statements[@]}"
+   "${counted[@]}" -r "$profile_runs" -o "$out/profile_ontcomm_start.perf" -- "$build/bin/ontcomm"
+   # Without arguments the C program prints its usage and ends with status 1.
+   "${counted[@]}" -r "$profile_runs" -o "$out/profile_sqlrun_start.perf" -- "$build/bench/sqlrun" \
+     2>/dev/null || [ $? -eq 1 ]) || failed "profile tool"
 }
 
 # At each size one connection repeats insterm, general of a stored term and

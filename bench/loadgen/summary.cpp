@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bench/loadgen/perf_stat.h"
 #include "bench/loadgen/summary_format.h"
 
 namespace loadgen {
@@ -17,6 +18,12 @@ RunResults read_results(const std::string& dir) {
   results.matcher = read_csv_file(dir + "/matcher.csv");
   results.memory = read_csv_file(dir + "/memory.csv");
   results.burst = read_csv_file(dir + "/burst.csv");
+  results.profile_load = read_csv_file(dir + "/profile_load.csv");
+  for (const char* name :
+       {"server", "client", "baseline", "ontcomm", "sqlrun", "ontcomm_start", "sqlrun_start"}) {
+    auto counts = read_perf_stat(dir + "/profile_" + std::string(name) + ".perf");
+    if (!counts.empty()) results.profile[name] = counts;
+  }
   return results;
 }
 

@@ -5,6 +5,7 @@
 #ifndef ONTOLOGIE_BENCH_LOADGEN_SUMMARY_H_
 #define ONTOLOGIE_BENCH_LOADGEN_SUMMARY_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct RunResults {
   CsvTable matcher;
   CsvTable memory;
   CsvTable burst;
+  // perf stat counts by name of the profiled side or run, and the load rows
+  // of the profiled request runs (with a column "side").
+  std::map<std::string, std::map<std::string, double>> profile;
+  CsvTable profile_load;
 };
 
 // Every file that is there; a missing file leaves its table empty.
@@ -55,6 +60,9 @@ std::vector<RoundValues> load_rounds(const CsvTable& load, const std::string& mi
                                      const std::string& connections, const std::string& column);
 
 std::string summary_markdown(const RunResults& results);
+
+// The profile tables alone (part of the summary); "" when nothing was profiled.
+std::string profile_markdown(const RunResults& results);
 
 // "connections server baseline" per line, the throughput of the median
 // round at each level of the mix.

@@ -206,7 +206,8 @@ std::string summary_markdown(const RunResults& results) {
          "|---|---:|---:|---:|---:|---|\n" +
          load_rows(results.load) + burst_rows(results.burst) + size_rows(results.size) +
          tool_rows(results.tool) + matcher_rows(results.matcher) +
-         latency_table(results.size, results.tool) + memory_table(results.memory);
+         latency_table(results.size, results.tool) + memory_table(results.memory) +
+         profile_markdown(results);
 }
 
 }  // namespace loadgen

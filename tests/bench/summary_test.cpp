@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "bench/loadgen/perf_stat.h"
 #include "bench/loadgen/readme_block.h"
 
 namespace {
@@ -114,6 +115,25 @@ TEST(OtherRows, MatcherTakesTheMedianRepetitionAndToolTheCProgram) {
            "|",
        })
     EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
+}
+
+TEST(Profile, DividesEachSidesCountsByItsRequests) {
+  loadgen::RunResults results;
+  // perf stat -x, output: a comment, an event it could not count, and the
+  // task clock in milliseconds.
+  results.profile["server"] = loadgen::parse_perf_stat(
+      "# started on Fri\n\n420.00,msec,task-clock,420000000,100.00,0.2,CPUs utilized\n"
+      "<not counted>,,cycles,0,0.00,,\n70000,,raw_syscalls:sys_enter,420000000,100.00,,\n");
+  results.profile["ontcomm"] = loadgen::parse_perf_stat("6.00,msec,task-clock,6,100.00,,\n");
+  results.profile["sqlrun"] = loadgen::parse_perf_stat("4.00,msec,task-clock,4,100.00,,\n");
+  results.profile_load = loadgen::CsvTable(
+      "side,mix,target,connections,command,requests\nserver,cycle,server,1,all,1400\n"
+      "server,cycle,server,1,insterm,400\n");
+  EXPECT_EQ(results.profile["server"].count("cycles"), 0u);
+  std::string text = loadgen::profile_markdown(results);
+  for (const char* row : {"| server: every process of the server | 300 | 50.0 |",
+                          "| gen p5, the whole run | 6.00 | 4.00 | 1.50 | – | – |"})
+    EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
 }
 
 TEST(ReadmeBlock, ReplacesOnlyBetweenTheMarkers) {
