@@ -47,12 +47,16 @@ int run_command(char* const* tokens, int term_count, char* reply, const char* co
   }
   int result = body(tokens, &db, reply);
   mysql_close(&db);
+  if (result == DATABASE_FAILED) {
+    warning("Unable to connect to db");
+    return answer(reply, connect_failure_reply, -1);
+  }
   return result;
 }
 
 int report_change(int changed, char* reply, const char* failure_warning, const char* failure_reply,
                   const char* success_reply) {
-  if (changed == 0) {
+  if (changed <= 0) {
     warning(failure_warning);
     return answer(reply, failure_reply, -1);
   }
@@ -61,6 +65,10 @@ int report_change(int changed, char* reply, const char* failure_warning, const c
 }
 
 int term_id(const char* term, MYSQL* handle) { return exists(term, kTermColumn, kTerms, handle); }
+
+bool database_lost(int changed, MYSQL* handle) {
+  return changed < 0 && database_unavailable(handle);
+}
 
 bool build_statement(char* statement, const char* head, const char* table, const char* format,
                      ...) {

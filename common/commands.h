@@ -9,6 +9,11 @@
 // than TERM_MAX (78) gets "error: term is longer than 78 characters\n" and -1
 // before anything else happens: no connection, no statement.
 //
+// A lookup that fails, or a statement refused because the database cannot
+// serve (database_unavailable), gets the connection-failure reply (the last
+// of each row below) and the warning "Unable to connect to db": nothing is
+// known about the data then.
+//
 // Replies:
 //   insterm  "ok: term added\n" | "error: term is already in kb\n" |
 //            "error: unable to add this record\n" | "error: unable to connect to db\n"

@@ -1,5 +1,7 @@
 #include "common/database.h"
 
+#include <mysqld_error.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +18,11 @@ namespace {
 
 // Runs the lookup and finds the first row holding value. Returns the result
 // set (to be freed by the caller) with *match set to that row, or null after
-// the warning that the case calls for.
+// the warning that the case calls for, with *failed telling a lookup that
+// did not run to its end from one that found no row.
 MYSQL_RES* find_row(const char* value, const char* column, const char* table, MYSQL* handle,
-                    MYSQL_ROW* match, unsigned* fields) {
+                    MYSQL_ROW* match, unsigned* fields, bool* failed) {
+  *failed = true;
   char statement[STATEMENT_SIZE];
   int length = std::snprintf(statement, sizeof statement, kLookupFormat, table, column, value);
   if (length < 0 || length >= STATEMENT_SIZE) {
@@ -38,6 +42,7 @@ MYSQL_RES* find_row(const char* value, const char* column, const char* table, MY
     }
     return nullptr;
   }
+  *failed = false;
   *fields = mysql_num_fields(result);
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
     for (unsigned i = 0; i < *fields; ++i) {
@@ -75,7 +80,7 @@ int connect_db(MYSQL* handle) {
 int query_db(const char* statement, MYSQL* handle) {
   if (mysql_query(handle, statement) != 0) {
     warning("Failed to query database");
-    return 0;
+    return -1;
   }
   MYSQL_RES* result = mysql_store_result(handle);
   if (result != nullptr) {
@@ -85,7 +90,7 @@ int query_db(const char* statement, MYSQL* handle) {
   }
   if (mysql_errno(handle) != 0) {
     warning("Query failed");
-    return 0;
+    return -1;
   }
   if (mysql_field_count(handle) == 0) return static_cast<int>(mysql_affected_rows(handle));
   return 0;
@@ -94,8 +99,9 @@ int query_db(const char* statement, MYSQL* handle) {
 int exists(const char* value, const char* column, const char* table, MYSQL* handle) {
   MYSQL_ROW row = nullptr;
   unsigned fields = 0;
-  MYSQL_RES* result = find_row(value, column, table, handle, &row, &fields);
-  if (result == nullptr) return 0;
+  bool failed = false;
+  MYSQL_RES* result = find_row(value, column, table, handle, &row, &fields, &failed);
+  if (result == nullptr) return failed ? -1 : 0;
   int id = row[0] != nullptr ? std::atoi(row[0]) : 0;
   mysql_free_result(result);
   return id;
@@ -105,8 +111,9 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
            int out_size, int index) {
   MYSQL_ROW row = nullptr;
   unsigned fields = 0;
-  MYSQL_RES* result = find_row(value, column, table, handle, &row, &fields);
-  if (result == nullptr) return 0;
+  bool failed = false;
+  MYSQL_RES* result = find_row(value, column, table, handle, &row, &fields, &failed);
+  if (result == nullptr) return failed ? -1 : 0;
   bool copied = index >= 0 && static_cast<unsigned>(index) < fields;
   if (copied && out_size > 0) {
     std::snprintf(out, static_cast<size_t>(out_size), "%s",
@@ -114,6 +121,15 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
   }
   mysql_free_result(result);
   return copied ? 1 : 0;
+}
+
+bool database_unavailable(MYSQL* handle) {
+  unsigned error = mysql_errno(handle);
+  // Errors of the client library itself (2000 and up) mean the connection
+  // broke; the server's "unknown command" is how a cluster node that is
+  // not ready (joining, or cut off from the majority) refuses everything.
+  return error >= 2000 || error == ER_UNKNOWN_COM_ERROR || error == ER_SERVER_SHUTDOWN ||
+         error == ER_CONNECTION_KILLED || error == ER_QUERY_INTERRUPTED;
 }
 
 }  // namespace common

@@ -22,27 +22,36 @@ namespace common {
 int connect_db(MYSQL* handle);
 
 // Runs one statement that changes data. Returns the number of rows it
-// changed (cut to int), or 0 when it failed, returned rows, or changed
-// nothing, with the warning "Failed to query database", "Query failed" or
-// "Done select, but the result is gone..." as the case is.
+// changed (cut to int); 0 when it changed nothing, or returned rows ("Done
+// select, but the result is gone..."); -1 when the database refused it
+// ("Failed to query database", "Query failed"): database_unavailable then
+// tells whether for the data or for the database's own state.
 int query_db(const char* statement, MYSQL* handle);
 
 // Looks value up with SELECT * FROM table WHERE column="value" and returns
 // field 0, as a decimal integer, of the first row that holds value in one of
-// its fields byte for byte (so letter case always counts). Returns 0 when no
-// row holds it ("Retrieved rows but no match") or the lookup failed ("Failed
-// to query database", "Query failed", "Not a SELECT query", or "Statement
-// too long" when the statement would not fit STATEMENT_SIZE and so is not
-// sent). value, column and table must not contain double quotes.
+// its fields byte for byte (so letter case always counts). Returns 0 only
+// when the lookup ran and no row holds value ("Retrieved rows but no
+// match"), and -1 when the lookup failed, so that nothing is known about the
+// value ("Failed to query database", "Query failed", "Not a SELECT query",
+// or "Statement too long" when the statement would not fit STATEMENT_SIZE
+// and so is not sent). value, column and table must not contain double
+// quotes.
 int exists(const char* value, const char* column, const char* table, MYSQL* handle);
 
 // The same lookup; copies field number index of the first matching row into
 // out (out_size bytes, cut to fit and always NUL-terminated when out_size >
-// 0; a NULL field copies as empty) and returns 1. Returns 0 and leaves out
-// untouched when no row holds value, the lookup failed, or the row has no
-// field index.
+// 0; a NULL field copies as empty) and returns 1. Leaves out untouched and
+// returns 0 when no row holds value or the row has no field index, or -1
+// when the lookup failed.
 int exists(const char* value, const char* column, const char* table, MYSQL* handle, char* out,
            int out_size, int index);
+
+// True when the last statement on handle failed because the database
+// cannot serve at all (the connection broke, the server is shutting down,
+// a cluster node is not ready), as opposed to a refusal of this statement
+// for the data (a key, a conflict with another writer, a value).
+bool database_unavailable(MYSQL* handle);
 
 }  // namespace common
 

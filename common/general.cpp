@@ -16,20 +16,23 @@ namespace {
 
 // Each row replaces the reply of the row before, so the reply names the
 // generalisation of the last row delivered. A row whose general term is no
-// longer stored names nothing and leaves the reply as it was.
-void name_last_generalisation(MYSQL_RES* rows, MYSQL* db, char* reply) {
+// longer stored names nothing and leaves the reply as it was. Returns 0, or
+// DATABASE_FAILED when a lookup failed.
+int name_last_generalisation(MYSQL_RES* rows, MYSQL* db, char* reply) {
   answer(reply, "ok: term has no generalisation\n", 0);
   while (MYSQL_ROW row = mysql_fetch_row(rows)) {
     if (row[0] == nullptr) continue;
     char name[CLAUSE_SIZE];
-    if (exists(row[0], kIdColumn, kTerms, db, name, sizeof name, kTermField) == 1) {
-      std::snprintf(reply, REPLY_SIZE, "%s\n", name);
-    }
+    int found = exists(row[0], kIdColumn, kTerms, db, name, sizeof name, kTermField);
+    if (found < 0) return DATABASE_FAILED;
+    if (found == 1) std::snprintf(reply, REPLY_SIZE, "%s\n", name);
   }
+  return 0;
 }
 
 int generalise(char* const* tokens, MYSQL* db, char* reply) {
   int id = term_id(tokens[1], db);
+  if (id < 0) return DATABASE_FAILED;
   if (id == 0) {
     warning("Tried to generalize not existing term");
     return answer(reply, "error: term is not in kb\n", -1);
@@ -48,9 +51,9 @@ int generalise(char* const* tokens, MYSQL* db, char* reply) {
     warning("Query either failed or return nothing");
     return answer(reply, "error: query\n", -1);
   }
-  name_last_generalisation(rows, db, reply);
+  int result = name_last_generalisation(rows, db, reply);
   mysql_free_result(rows);
-  return 0;
+  return result;
 }
 
 }  // namespace

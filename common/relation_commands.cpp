@@ -9,30 +9,35 @@ namespace common {
 
 namespace {
 
-// Looks up the general and then the specific term; a term that is not found
-// ends the lookups. Returns false unless both are stored.
-bool both_ids(char* const* tokens, MYSQL* db, int* general_id, int* specific_id) {
+// Looks up the general and then the specific term; a term that is not found,
+// or a lookup that fails, ends the lookups. Returns 1 when both are stored,
+// 0 when one is not, DATABASE_FAILED when a lookup failed.
+int both_ids(char* const* tokens, MYSQL* db, int* general_id, int* specific_id) {
   *general_id = term_id(tokens[1], db);
-  if (*general_id == 0) return false;
+  if (*general_id <= 0) return *general_id < 0 ? DATABASE_FAILED : 0;
   *specific_id = term_id(tokens[2], db);
-  return *specific_id != 0;
+  if (*specific_id <= 0) return *specific_id < 0 ? DATABASE_FAILED : 0;
+  return 1;
 }
 
 int add_relation(char* const* tokens, MYSQL* db, char* reply) {
   int id1 = 0, id2 = 0;
-  if (!both_ids(tokens, db, &id1, &id2))
-    return answer(reply, "error: could not add relation\n", -1);
+  int stored = both_ids(tokens, db, &id1, &id2);
+  if (stored == DATABASE_FAILED) return DATABASE_FAILED;
+  if (stored == 0) return answer(reply, "error: could not add relation\n", -1);
   int changed = run_change(db, kInsertInto, kRelations, kInsertRelationClause, id1, id2);
+  if (database_lost(changed, db)) return DATABASE_FAILED;
   return report_change(changed, reply, "Unable to add to kb", "error: unable to add a new record\n",
                        "ok: relation added\n");
 }
 
 int remove_relation(char* const* tokens, MYSQL* db, char* reply) {
   int id1 = 0, id2 = 0;
-  if (!both_ids(tokens, db, &id1, &id2)) {
-    return answer(reply, "error: could not delete relation\n", -1);
-  }
+  int stored = both_ids(tokens, db, &id1, &id2);
+  if (stored == DATABASE_FAILED) return DATABASE_FAILED;
+  if (stored == 0) return answer(reply, "error: could not delete relation\n", -1);
   int changed = run_change(db, kDeleteFrom, kRelations, kRelationClause, id1, id2);
+  if (database_lost(changed, db)) return DATABASE_FAILED;
   return report_change(changed, reply, "Unable to delete from kb",
                        "error: unable to delete this record\n", "ok: relation deleted\n");
 }

@@ -12,29 +12,35 @@ namespace {
 
 int add_term(char* const* tokens, MYSQL* db, char* reply) {
   const char* term = tokens[1];
-  if (term_id(term, db) != 0) {
+  int id = term_id(term, db);
+  if (id < 0) return DATABASE_FAILED;
+  if (id != 0) {
     warning("Tried to add existing term");
     return answer(reply, "error: term is already in kb\n", -1);
   }
   int changed = run_change(db, kInsertInto, kTerms, kInsertTermClause, term);
+  if (database_lost(changed, db)) return DATABASE_FAILED;
   return report_change(changed, reply, "Unable to add to kb", "error: unable to add this record\n",
                        "ok: term added\n");
 }
 
 int remove_term(char* const* tokens, MYSQL* db, char* reply) {
   int id = term_id(tokens[1], db);
+  if (id < 0) return DATABASE_FAILED;
   if (id == 0) {
     warning("Tried to remove not existing term");
     return answer(reply, "error: term is not in kb\n", -1);
   }
   int changed = run_change(db, kDeleteFrom, kRelations, kRelationsOfTermClause, id, id);
+  if (database_lost(changed, db)) return DATABASE_FAILED;
   // A term without relations deletes none; the term itself goes all the same.
-  if (changed == 0) {
+  if (changed <= 0) {
     warning("Unable to delete relations from kb");
   } else {
     log_number(changed);
   }
   changed = run_change(db, kDeleteFrom, kTerms, kTermByIdClause, id);
+  if (database_lost(changed, db)) return DATABASE_FAILED;
   return report_change(changed, reply, "Unable to delete from kb",
                        "error: unable to delete this record\n", "ok: term deleted\n");
 }

@@ -1,7 +1,8 @@
 // The server on a three-node Galera cluster behind HAProxy, under the
-// faults that a cluster meets: the same write through two nodes at once and
-// the death of the writer node under load. One cluster serves every test in
-// turn; each test leaves all nodes running and synced.
+// faults that a cluster meets: the same write through two nodes at once, a
+// race of remterm and insrel, a node cut off from its peers, and the death
+// of the writer node under load. One cluster serves every test in turn;
+// each test leaves all nodes running and synced.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -90,6 +91,11 @@ std::set<std::string> terms_on(int node, const std::string& prefix) {
   return terms;
 }
 
+const char kOrphanRelations[] =
+    "SELECT COUNT(*) FROM relacje r WHERE NOT EXISTS (SELECT 1 FROM termy t WHERE "
+    "t.ID_Termu = r.ID_Termu1) OR NOT EXISTS (SELECT 1 FROM termy t WHERE t.ID_Termu = "
+    "r.ID_Termu2)";
+
 TEST(Cluster, SameTermThroughTwoNodesIsAddedOnce) {
   REQUIRE_CLUSTER();
   ServerProcess first(on_node(1)), second(on_node(2));
@@ -115,6 +121,74 @@ TEST(Cluster, SameTermThroughTwoNodesIsAddedOnce) {
     EXPECT_EQ(rows[0][0], std::to_string(kTrials)) << "node " << node;
     EXPECT_EQ(rows[0][1], std::to_string(kTrials)) << "node " << node;
   }
+}
+
+TEST(Cluster, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
+  REQUIRE_CLUSTER();
+  ServerProcess first(on_node(1)), second(on_node(2));
+  LineConnection setup(first.port());
+  const std::set<std::string> relation_replies = {"ok: relation added\n",
+                                                  "error: could not add relation\n",
+                                                  "error: unable to add a new record\n"};
+  for (int trial = 0; trial < 60; ++trial) {
+    std::string general = "rg" + std::to_string(trial), specific = "rs" + std::to_string(trial);
+    ASSERT_EQ(setup.request("insterm " + general), "ok: term added\n");
+    ASSERT_EQ(setup.request("insterm " + specific), "ok: term added\n");
+    std::vector<std::string> replies =
+        at_once({{first.port(), "remterm " + general},
+                 {second.port(), "insrel " + general + " " + specific}});
+    EXPECT_TRUE(replies[0] == "ok: term deleted\n" ||
+                replies[0] == "error: unable to delete this record\n")
+        << replies[0];
+    EXPECT_EQ(relation_replies.count(replies[1]), 1u) << replies[1];
+  }
+  for (int node = 1; node <= TestCluster::kNodes; ++node) {
+    EXPECT_EQ(the_cluster->query(node, kOrphanRelations)[0][0], "0") << "node " << node;
+  }
+}
+
+TEST(Cluster, IsolatedNodeRefusesWithoutDenyingStoredTermsAndCatchesUp) {
+  REQUIRE_CLUSTER();
+  ServerProcess majority(on_node(0)), isolated(on_node(3));
+  LineConnection to_majority(majority.port());
+  ASSERT_EQ(to_majority.request("insterm kept"), "ok: term added\n");
+  ASSERT_EQ(to_majority.request("insterm keptother"), "ok: term added\n");
+  ASSERT_EQ(to_majority.request("insrel kept keptother"), "ok: relation added\n");
+  ASSERT_EQ(terms_on(3, "kept").size(), 2u);
+
+  the_cluster->isolate(3);
+  // Heals on every way out, so that the tests after this one find three nodes.
+  struct Healer {
+    ~Healer() {
+      try {
+        the_cluster->heal(3);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  } healer;
+  ASSERT_TRUE(the_cluster->wait_state(3, "non-Primary 0", 30000)) << the_cluster->state(3);
+
+  // Every command on the cut-off node gets its database-failure reply.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"general keptother", "error: no connection to db\n"},
+      {"remterm kept", "error: no connection to db \n"},
+      {"insterm kept", "error: unable to connect to db\n"},
+      {"insterm fresh", "error: unable to connect to db\n"},
+      {"insrel keptother kept", "error: unable to connect to db\n"},
+      {"remrel kept keptother", "error: could not connect to db\n"},
+  };
+  LineConnection to_isolated(isolated.port());
+  for (const auto& [request, reply] : cases) {
+    EXPECT_EQ(to_isolated.request(request), reply) << request;
+  }
+  EXPECT_EQ(to_majority.request("insterm during"), "ok: term added\n");
+  EXPECT_EQ(to_majority.request("general keptother"), "kept\n");
+
+  the_cluster->heal(3);
+  ASSERT_TRUE(the_cluster->wait_state(3, "Primary 4", 60000)) << the_cluster->state(3);
+  EXPECT_EQ(terms_on(3, "during"), std::set<std::string>{"during"});
+  EXPECT_EQ(terms_on(3, "kept"), (std::set<std::string>{"kept", "keptother"}));
 }
 
 // One client of the load: unique terms, one after the other, with the

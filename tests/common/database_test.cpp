@@ -53,27 +53,33 @@ TEST_F(DatabaseAccess, TheSessionIsNotStrictWhateverTheServersMode) {
   EXPECT_EQ(mode.find("ANSI_QUOTES"), std::string::npos) << mode;
   EXPECT_EQ(query_db("INSERT INTO termy (ID_Termu, Term) VALUES ('', 'cat')", &handle_), 1);
   EXPECT_EQ(query_db("INSERT INTO termy (ID_Termu, Term) VALUES ('', 'dog')", &handle_), 1);
-  EXPECT_EQ(db_->query("SELECT ID_Termu FROM termy ORDER BY ID_Termu"),
-            (testsupport::Rows{{"1"}, {"2"}}));
+  // The empty identifier text got a number of the database's choice.
+  EXPECT_EQ(db_->query("SELECT Term FROM termy WHERE ID_Termu > 0 ORDER BY ID_Termu"),
+            (testsupport::Rows{{"cat"}, {"dog"}}));
 }
 
 TEST_F(DatabaseAccess, QueryDbCountsChangedRowsAndWarnsOnFailure) {
-  db_->exec("INSERT INTO relacje VALUES (1, 2), (1, 3), (4, 1)");
+  db_->exec("CREATE TABLE pairs (A INT, B INT, PRIMARY KEY (A, B))");
+  db_->exec("INSERT INTO pairs VALUES (1, 2), (1, 3), (4, 1)");
   std::string log = log_of([&] {
-    EXPECT_EQ(query_db("DELETE FROM relacje WHERE ID_Termu1=1 OR ID_Termu2=1", &handle_), 3);
-    EXPECT_EQ(query_db("DELETE FROM relacje WHERE ID_Termu1=9", &handle_), 0);
+    EXPECT_EQ(query_db("DELETE FROM pairs WHERE A=1 OR B=1", &handle_), 3);
+    EXPECT_EQ(query_db("DELETE FROM pairs WHERE A=9", &handle_), 0);
   });
   EXPECT_EQ(log, "");  // nothing changed is no failure of the statement
-  EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("DELETE FROM nowhere", &handle_), 0); }),
-            "Failed to query database\n");
-  EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("SELECT * FROM termy", &handle_), 0); }),
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("SELECT * FROM pairs", &handle_), 0); }),
             "Done select, but the result is gone...\n");
-  db_->exec("INSERT INTO relacje VALUES (5, 6)");
-  EXPECT_EQ(log_of([&] {
-              EXPECT_EQ(
-                  query_db("INSERT INTO relacje (ID_Termu1, ID_Termu2) VALUES(5, 6)", &handle_), 0);
-            }),
-            "Failed to query database\n");  // a relation is stored once
+  // Refusals, for the database's state or for the data alike, give -1;
+  // database_unavailable tells them apart.
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("DELETE FROM nowhere", &handle_), -1); }),
+            "Failed to query database\n");
+  EXPECT_FALSE(database_unavailable(&handle_));
+  db_->exec("INSERT INTO pairs VALUES (5, 6)");
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("INSERT INTO pairs VALUES (5, 6)", &handle_), -1); }),
+            "Failed to query database\n");
+  EXPECT_FALSE(database_unavailable(&handle_));
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("KILL CONNECTION CONNECTION_ID()", &handle_), -1); }),
+            "Failed to query database\n");
+  EXPECT_TRUE(database_unavailable(&handle_));
 }
 
 TEST_F(DatabaseAccess, ExistsComparesEveryByteWhateverTheCollation) {
@@ -81,15 +87,24 @@ TEST_F(DatabaseAccess, ExistsComparesEveryByteWhateverTheCollation) {
   db_->exec("INSERT INTO folded VALUES (7, 'Cat'), (8, 'cat')");
   db_->exec("INSERT INTO termy (Term) VALUES ('Cat'), ('cat')");
   EXPECT_EQ(exists("cat", "Word", "folded", &handle_), 8);
-  EXPECT_EQ(exists("cat", "Term", "termy", &handle_), 2);
-  EXPECT_EQ(exists("Cat", "Term", "termy", &handle_), 1);
+  auto id_of = [&](const char* term) {
+    return std::stoi(
+        db_->query(std::string("SELECT ID_Termu FROM termy WHERE Term='") + term + "'")[0][0]);
+  };
+  EXPECT_EQ(exists("cat", "Term", "termy", &handle_), id_of("cat"));
+  EXPECT_EQ(exists("Cat", "Term", "termy", &handle_), id_of("Cat"));
   db_->exec("DELETE FROM folded WHERE ID=8");
   EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cat", "Word", "folded", &handle_), 0); }),
             "Retrieved rows but no match\n");
   EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cow", "Term", "termy", &handle_), 0); }),
             "Retrieved rows but no match\n");
-  EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cow", "Term", "missing", &handle_), 0); }),
+  // A lookup that failed is no answer: -1, not the 0 of a missing row.
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cow", "Term", "missing", &handle_), -1); }),
             "Failed to query database\n");
+  char out[8] = "kept";
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("1", "ID", "missing", &handle_, out, 8, 1), -1); }),
+            "Failed to query database\n");
+  EXPECT_STREQ(out, "kept");
 }
 
 TEST_F(DatabaseAccess, TheSecondFormCopiesWithinTheGivenSize) {
@@ -120,7 +135,7 @@ TEST_F(DatabaseAccess, ALookupStatementMayUseTheWholeBufferButNoMore) {
             "Retrieved rows but no match\n");
   EXPECT_EQ(log_of([&] {
               EXPECT_EQ(exists(std::string(longest + 1, 'v').c_str(), "Term", "termy", &handle_),
-                        0);
+                        -1);
             }),
             "Statement too long\n");
 }

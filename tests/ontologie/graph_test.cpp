@@ -34,6 +34,8 @@ class Graph : public OntologieTest {
     const std::string id = tool_layout() ? "ID_Term" : "ID_Termu";
     const std::string columns =
         tool_layout() ? "(ID_TermGen, ID_TermSpec)" : "(ID_Termu1, ID_Termu2)";
+    // The server's foreign keys refuse such a row; older tables may hold one.
+    db->exec("SET SESSION foreign_key_checks = 0");
     db->exec("INSERT INTO relacje " + columns + " SELECT 999999, " + id +
              " FROM termy WHERE Term = '" + names[0] + "'");
   }

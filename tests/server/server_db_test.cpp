@@ -46,8 +46,19 @@ class KnowledgeBase : public testing::Test {
     return {reply, server_->log().substr(offset)};
   }
 
-  Rows terms() { return db_->query("SELECT ID_Termu, Term FROM termy ORDER BY ID_Termu"); }
-  Rows relations() { return db_->query("SELECT * FROM relacje ORDER BY ID_Termu1, ID_Termu2"); }
+  // Terms in the order they were added, and relations as pairs of terms:
+  // the identifiers are the database's choice (a cluster hands them out in
+  // steps of its size), so a test names them only through id().
+  Rows terms() { return db_->query("SELECT Term FROM termy ORDER BY ID_Termu"); }
+  Rows relations() {
+    return db_->query(
+        "SELECT g.Term, s.Term FROM relacje r JOIN termy g ON g.ID_Termu = r.ID_Termu1 "
+        "JOIN termy s ON s.ID_Termu = r.ID_Termu2 ORDER BY g.Term, s.Term");
+  }
+  std::string id(const std::string& term) {
+    Rows rows = db_->query("SELECT ID_Termu FROM termy WHERE Term = '" + term + "'");
+    return rows.size() == 1 ? rows[0][0] : "(no single row for " + term + ")";
+  }
 
   // Runs a session of requests and expected replies.
   void expect_session(const std::vector<std::pair<std::string, std::string>>& steps) {
@@ -69,7 +80,7 @@ TEST_F(KnowledgeBase, AddingTermsLogsLookupStatementAndCount) {
   EXPECT_EQ(reply, "error: term is already in kb\n");
   EXPECT_EQ(log, "cmd: 1\nTried to add existing term\n");
   expect_session({{"insterm Cat", "ok: term added\n"}, {"insterm '2cat'", "ok: term added\n"}});
-  EXPECT_EQ(terms(), (Rows{{"1", "cat"}, {"2", "Cat"}, {"3", "2cat"}}));
+  EXPECT_EQ(terms(), (Rows{{"cat"}, {"Cat"}, {"2cat"}}));
 }
 
 TEST_F(KnowledgeBase, TermsUpToTheLimitAreStoredLongerOnesAreNot) {
@@ -89,7 +100,7 @@ TEST_F(KnowledgeBase, TermsUpToTheLimitAreStoredLongerOnesAreNot) {
       {"general short", longest + "\n"},
       {"remterm " + longest, "ok: term deleted\n"},
   });
-  EXPECT_EQ(terms(), (Rows{{"2", "short"}}));
+  EXPECT_EQ(terms(), (Rows{{"short"}}));
 }
 
 TEST_F(KnowledgeBase, RemovingATermRemovesItsRelationsOnBothSides) {
@@ -100,30 +111,34 @@ TEST_F(KnowledgeBase, RemovingATermRemovesItsRelationsOnBothSides) {
                   {"insrel animal cat", "ok: relation added\n"},
                   {"insrel cat kitten", "ok: relation added\n"},
                   {"insrel animal dog", "ok: relation added\n"}});
-  auto [reply, log] = logged("remterm cat", "DELETE FROM termy WHERE ID_Termu=2\n1\n");
+  std::string cat = id("cat"), kitten = id("kitten");
+  auto [reply, log] = logged("remterm cat", "DELETE FROM termy WHERE ID_Termu=" + cat + "\n1\n");
   EXPECT_EQ(reply, "ok: term deleted\n");
-  EXPECT_EQ(log,
-            "cmd: 2\nDELETE FROM relacje WHERE ID_Termu1=2 OR ID_Termu2=2\n2\n"
-            "DELETE FROM termy WHERE ID_Termu=2\n1\n");
-  EXPECT_EQ(relations(), (Rows{{"1", "4"}}));
+  EXPECT_EQ(log, "cmd: 2\nDELETE FROM relacje WHERE ID_Termu1=" + cat + " OR ID_Termu2=" + cat +
+                     "\n2\nDELETE FROM termy WHERE ID_Termu=" + cat + "\n1\n");
+  EXPECT_EQ(relations(), (Rows{{"animal", "dog"}}));
 
-  std::tie(reply, log) = logged("remterm kitten", "DELETE FROM termy WHERE ID_Termu=3\n1\n");
+  std::tie(reply, log) =
+      logged("remterm kitten", "DELETE FROM termy WHERE ID_Termu=" + kitten + "\n1\n");
   EXPECT_EQ(reply, "ok: term deleted\n");
   EXPECT_EQ(log,
-            "cmd: 2\nDELETE FROM relacje WHERE ID_Termu1=3 OR ID_Termu2=3\n"
-            "Unable to delete relations from kb\nDELETE FROM termy WHERE ID_Termu=3\n1\n");
+            "cmd: 2\nDELETE FROM relacje WHERE ID_Termu1=" + kitten + " OR ID_Termu2=" + kitten +
+                "\nUnable to delete relations from kb\nDELETE FROM termy WHERE ID_Termu=" + kitten +
+                "\n1\n");
 
   std::tie(reply, log) = logged("remterm kitten", "Tried to remove not existing term\n");
   EXPECT_EQ(reply, "error: term is not in kb\n");
   EXPECT_EQ(log, "cmd: 2\nRetrieved rows but no match\nTried to remove not existing term\n");
-  EXPECT_EQ(terms(), (Rows{{"1", "animal"}, {"4", "dog"}}));
+  EXPECT_EQ(terms(), (Rows{{"animal"}, {"dog"}}));
 }
 
 TEST_F(KnowledgeBase, RelationsAreAddedOnceAndRemoved) {
   expect_session({{"insterm animal", "ok: term added\n"}, {"insterm cat", "ok: term added\n"}});
   auto [reply, log] = logged("insrel animal cat", "\n1\n");
   EXPECT_EQ(reply, "ok: relation added\n");
-  EXPECT_EQ(log, "cmd: 3\nINSERT INTO relacje (ID_Termu1, ID_Termu2) VALUES(1, 2)\n1\n");
+  const std::string animal = id("animal"), cat = id("cat");
+  EXPECT_EQ(log, "cmd: 3\nINSERT INTO relacje (ID_Termu1, ID_Termu2) VALUES(" + animal + ", " +
+                     cat + ")\n1\n");
   expect_session({
       {"insrel animal cat", "error: unable to add a new record\n"},
       {"insrel animal cow", "error: could not add relation\n"},
@@ -132,17 +147,17 @@ TEST_F(KnowledgeBase, RelationsAreAddedOnceAndRemoved) {
       {"remrel animal cow", "error: could not delete relation\n"},
       {"remrel cow animal", "error: could not delete relation\n"},
   });
-  EXPECT_EQ(relations(), (Rows{{"1", "2"}, {"2", "1"}}));
+  EXPECT_EQ(relations(), (Rows{{"animal", "cat"}, {"cat", "animal"}}));
 
   std::tie(reply, log) = logged("remrel animal cat", "\n1\n");
   EXPECT_EQ(reply, "ok: relation deleted\n");
-  EXPECT_EQ(log, "cmd: 4\nDELETE FROM relacje WHERE ID_Termu1=1 AND ID_Termu2=2\n1\n");
+  const std::string deletion =
+      "DELETE FROM relacje WHERE ID_Termu1=" + animal + " AND ID_Termu2=" + cat + "\n";
+  EXPECT_EQ(log, "cmd: 4\n" + deletion + "1\n");
   std::tie(reply, log) = logged("remrel animal cat", "Unable to delete from kb\n");
   EXPECT_EQ(reply, "error: unable to delete this record\n");
-  EXPECT_EQ(log,
-            "cmd: 4\nDELETE FROM relacje WHERE ID_Termu1=1 AND ID_Termu2=2\n"
-            "Unable to delete from kb\n");
-  EXPECT_EQ(relations(), (Rows{{"2", "1"}}));
+  EXPECT_EQ(log, "cmd: 4\n" + deletion + "Unable to delete from kb\n");
+  EXPECT_EQ(relations(), (Rows{{"cat", "animal"}}));
 }
 
 TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
@@ -151,9 +166,9 @@ TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
                   {"insterm cat", "ok: term added\n"},
                   {"insterm kitten", "ok: term added\n"},
                   {"insrel cat kitten", "ok: relation added\n"}});
-  auto [reply, log] = logged("general kitten", "WHERE ID_Termu2=4\n");
+  auto [reply, log] = logged("general kitten", "WHERE ID_Termu2=" + id("kitten") + "\n");
   EXPECT_EQ(reply, "cat\n");
-  EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=4\n");
+  EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=" + id("kitten") + "\n");
 
   expect_session(
       {{"insrel animal cat", "ok: relation added\n"}, {"insrel pet cat", "ok: relation added\n"}});
@@ -161,7 +176,7 @@ TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
   EXPECT_TRUE(two == "animal\n" || two == "pet\n") << two;
   EXPECT_EQ(request(""), "error: error evaluating command\n");  // nothing else was sent
 
-  std::tie(reply, log) = logged("general animal", "WHERE ID_Termu2=1\n");
+  std::tie(reply, log) = logged("general animal", "WHERE ID_Termu2=" + id("animal") + "\n");
   EXPECT_EQ(reply, "ok: term has no generalisation\n");
   std::tie(reply, log) = logged("general cow", "Tried to generalize not existing term\n");
   EXPECT_EQ(reply, "error: term is not in kb\n");
@@ -170,10 +185,12 @@ TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
 
 TEST_F(KnowledgeBase, AGeneralisationNoLongerStoredNamesNothing) {
   expect_session({{"insterm cat", "ok: term added\n"}});
-  db_->exec("INSERT INTO relacje VALUES (40, 1)");
+  // Tables made before the foreign keys may hold such a row.
+  db_->exec("SET SESSION foreign_key_checks = 0");
+  db_->exec("INSERT INTO relacje SELECT MAX(ID_Termu) + 10, MAX(ID_Termu) FROM termy");
   EXPECT_EQ(request("general cat"), "ok: term has no generalisation\n");
-  db_->exec("INSERT INTO termy VALUES (30, 'animal')");
-  db_->exec("INSERT INTO relacje VALUES (30, 1)");
+  db_->exec("INSERT INTO termy (Term) VALUES ('animal')");
+  db_->exec("INSERT INTO relacje VALUES (" + id("animal") + ", " + id("cat") + ")");
   EXPECT_EQ(request("general cat"), "animal\n");
 }
 
@@ -185,20 +202,100 @@ TEST_F(KnowledgeBase, StatementsThatFailBecomeErrorReplies) {
   EXPECT_EQ(request("remterm cat"), "error: unable to delete this record\n");
   db_->exec("DROP TRIGGER keep_terms");
 
+  const std::string cat = id("cat");
   db_->exec("DROP TABLE relacje");
   auto [reply, log] = logged("general cat", "Failed to query DB\n");
   EXPECT_EQ(reply, "error: query failed\n");
-  EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=2\nFailed to query DB\n");
+  EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=" + cat + "\nFailed to query DB\n");
   expect_session({{"insrel animal cat", "error: unable to add a new record\n"},
                   {"remrel animal cat", "error: unable to delete this record\n"},
                   {"remterm cat", "ok: term deleted\n"}});
+}
 
-  db_->exec("DROP TABLE termy");
-  std::tie(reply, log) = logged("insterm cow", "Unable to add to kb\n");
-  EXPECT_EQ(reply, "error: unable to add this record\n");
-  EXPECT_EQ(log,
-            "cmd: 1\nFailed to query database\nINSERT INTO termy (ID_Termu, Term) VALUES ('', "
-            "'cow')\nFailed to query database\nUnable to add to kb\n");
+// A lookup that the database refuses says nothing about the data: every
+// command answers as when it cannot connect, never that a term is missing.
+TEST_F(KnowledgeBase, ARefusedLookupGetsTheConnectionFailureReply) {
+  expect_session({{"insterm animal", "ok: term added\n"},
+                  {"insterm cat", "ok: term added\n"},
+                  {"insrel animal cat", "ok: relation added\n"}});
+  db_->exec("RENAME TABLE termy TO termy_away");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"insterm cow", "error: unable to connect to db\n"},
+      {"remterm cat", "error: no connection to db \n"},
+      {"insrel cat animal", "error: unable to connect to db\n"},
+      {"remrel animal cat", "error: could not connect to db\n"},
+      {"general cat", "error: no connection to db\n"},
+  };
+  for (const auto& [line, expected] : cases) {
+    auto [reply, log] = logged(line, "Unable to connect to db\n");
+    EXPECT_EQ(reply, expected) << line;
+    EXPECT_EQ(log.substr(log.find('\n') + 1), "Failed to query database\nUnable to connect to db\n")
+        << line;
+  }
+  db_->exec("RENAME TABLE termy_away TO termy");
+  EXPECT_EQ(terms(), (Rows{{"animal"}, {"cat"}}));
+  EXPECT_EQ(relations(), (Rows{{"animal", "cat"}}));
+}
+
+// The connection breaks in the middle of a command, after its lookups: the
+// trigger kills the session as its statement runs.
+TEST_F(KnowledgeBase, AConnectionLostInTheMiddleOfACommandGetsTheConnectionFailureReply) {
+  expect_session({{"insterm animal", "ok: term added\n"},
+                  {"insterm cat", "ok: term added\n"},
+                  {"insterm dog", "ok: term added\n"},
+                  {"insrel animal dog", "ok: relation added\n"}});
+  struct Case {
+    std::string trigger, line, reply;
+  };
+  const std::vector<Case> cases = {
+      {"BEFORE INSERT ON termy", "insterm cow", "error: unable to connect to db\n"},
+      {"BEFORE DELETE ON termy", "remterm cat", "error: no connection to db \n"},
+      {"BEFORE DELETE ON relacje", "remterm dog", "error: no connection to db \n"},
+      {"BEFORE INSERT ON relacje", "insrel animal cat", "error: unable to connect to db\n"},
+      {"BEFORE DELETE ON relacje", "remrel animal dog", "error: could not connect to db\n"},
+  };
+  for (const Case& c : cases) {
+    db_->exec("CREATE TRIGGER lose_connection " + c.trigger +
+              " FOR EACH ROW KILL CONNECTION CONNECTION_ID()");
+    auto [reply, log] = logged(c.line, "Unable to connect to db\n");
+    EXPECT_EQ(reply, c.reply) << c.trigger << ": " << c.line;
+    db_->exec("DROP TRIGGER lose_connection");
+  }
+  EXPECT_EQ(terms(), (Rows{{"animal"}, {"cat"}, {"dog"}}));
+  EXPECT_EQ(relations(), (Rows{{"animal", "dog"}}));
+}
+
+// insrel looks both terms up before it inserts, and remterm deletes the
+// relations before the term: the tables keep every relation between
+// stored terms whatever the interleaving.
+TEST_F(KnowledgeBase, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
+  LineConnection other(server_->port());
+  for (int trial = 0; trial < 100; ++trial) {
+    std::string general = "g" + std::to_string(trial), specific = "s" + std::to_string(trial);
+    ASSERT_EQ(request("insterm " + general), "ok: term added\n");
+    ASSERT_EQ(request("insterm " + specific), "ok: term added\n");
+    std::string removed, related;
+    std::atomic<bool> go{false};
+    std::thread remover([&] {
+      while (!go) std::this_thread::yield();
+      removed = request("remterm " + general);
+    });
+    std::thread relater([&] {
+      while (!go) std::this_thread::yield();
+      related = other.request("insrel " + general + " " + specific);
+    });
+    go = true;
+    remover.join();
+    relater.join();
+    EXPECT_EQ(removed, "ok: term deleted\n");
+    EXPECT_TRUE(related == "ok: relation added\n" || related == "error: could not add relation\n" ||
+                related == "error: unable to add a new record\n")
+        << related;
+  }
+  EXPECT_EQ(db_->query("SELECT COUNT(*) FROM relacje r WHERE NOT EXISTS (SELECT 1 FROM termy t "
+                       "WHERE t.ID_Termu = r.ID_Termu1) OR NOT EXISTS (SELECT 1 FROM termy t "
+                       "WHERE t.ID_Termu = r.ID_Termu2)"),
+            (Rows{{"0"}}));
 }
 
 TEST_F(KnowledgeBase, ConcurrentAddsOfOneTermStoreItOnce) {
