@@ -17,6 +17,7 @@
 // header first) and problems on standard error. Every address used is
 // 127.0.0.1.
 #include <mysql.h>
+#include <sys/prctl.h>
 
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     std::cerr << "\n";
     return 1;
   }
+  // The server sets the same timer slack, which shortens the client
+  // library's sleep in every connect; the baseline must wait no longer
+  // there than the server does. Threads made later inherit it.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   if (mysql_library_init(0, nullptr, nullptr) != 0) {
     std::cerr << "loadgen: the database client library did not start\n";
     return 1;
