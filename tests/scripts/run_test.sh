@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$1
 build=$2
-# shellcheck source=../packaging/lib.sh
+# shellcheck source=tests/packaging/lib.sh
 . "$root/tests/packaging/lib.sh"
 
 unset ONTOLOGIE_KB_ADDRESS ONTOLOGIE_DB_SERVER_OPTIONS
@@ -34,8 +34,7 @@ stop_runs() {
 # wait_banner NAME PID: true once the run says how to reach the server,
 # false when it ended first. Bounded: a first start initialises a database.
 wait_banner() {
-  local i
-  for i in $(seq 1 1800); do
+  for _ in $(seq 1 1800); do
     grep -q '^  stop: ' "$scratch/$1.out" && return 0
     kill -0 "$2" 2>/dev/null || return 1
     sleep 0.1
@@ -49,7 +48,7 @@ expect_run_fails() {
   local status=0
   ONTOLOGIE_RUN_DIR=$scratch/$2 ONTOLOGIE_KB_PORT=$3 timeout 60 "$root/scripts/run" \
     >"$scratch/$1.out" 2>&1 </dev/null || status=$?
-  [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "$1: status $status"
+  if [ "$status" -eq 0 ] || [ "$status" -eq 124 ]; then fail "$1: status $status"; fi
   grep -qF "$4" "$scratch/$1.out" || fail "$1: no [$4] in: $(cat "$scratch/$1.out")"
   ! grep -q '^  stop: ' "$scratch/$1.out" || fail "$1 claims to serve: $(cat "$scratch/$1.out")"
 }
