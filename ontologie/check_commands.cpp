@@ -8,8 +8,6 @@ namespace ontologie {
 
 namespace {
 
-std::string bytewise(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
-
 // Relations of which one side names no stored term, the missing side shown
 // as #IDENTIFIER.
 std::vector<std::string> missing_terms(Database& db, const Layout& layout) {
@@ -31,14 +29,25 @@ std::vector<std::string> missing_terms(Database& db, const Layout& layout) {
   return lines;
 }
 
+// Texts stored in more than one row: runs of equal texts in the sorted
+// listing, which needs no grouping table in the database.
 std::vector<std::string> duplicates(Database& db, const Layout& layout) {
   std::vector<std::string> lines;
-  db.each_row(
-      std::string("SELECT ") + bytewise(layout.term) + " AS text, COUNT(*) FROM " + layout.terms +
-          " GROUP BY text HAVING COUNT(*) > 1 ORDER BY text",
-      [&lines](const Row& row) {
-        lines.push_back("duplicate: " + std::string(row.text(0)) + "\t" + std::string(row.text(1)));
-      });
+  std::string previous;
+  long count = 0;
+  auto flush = [&]() {
+    if (count > 1) lines.push_back("duplicate: " + previous + "\t" + std::to_string(count));
+  };
+  each_term(db, layout, [&](std::string_view term) {
+    if (count > 0 && term == previous) {
+      ++count;
+      return;
+    }
+    flush();
+    previous = term;
+    count = 1;
+  });
+  flush();
   return lines;
 }
 
@@ -54,17 +63,23 @@ std::vector<std::string> self_relations(Database& db, const Layout& layout,
 
 // The most relations on a path up, a cycle counted as one term.
 std::size_t longest_path(const WholeGraph& graph) {
-  std::vector<std::vector<int>> components = strong_components(graph.up);
-  std::vector<int> component_of = component_numbers(graph.ids.size(), components);
-  std::vector<std::size_t> length(components.size(), 0);
+  Components components = strong_components(graph.up);
+  // The nodes by component, so that each component comes after every one
+  // that its steps lead to.
+  std::vector<int> first(components.count + 1, 0);
+  for (int c : components.of) ++first[c + 1];
+  for (int c = 0; c < components.count; ++c) first[c + 1] += first[c];
+  std::vector<int> order(graph.up.size());
+  std::vector<int> filled(first.begin(), first.end() - 1);
+  for (std::size_t v = 0; v < graph.up.size(); ++v) order[filled[components.of[v]]++] = v;
+
+  std::vector<std::size_t> length(components.count, 0);
   std::size_t longest = 0;
-  // Every step leads within a component or to one listed before it.
-  for (std::size_t c = 0; c < components.size(); ++c) {
-    for (int v : components[c]) {
-      for (int w : graph.up[v]) {
-        std::size_t above = static_cast<std::size_t>(component_of[w]);
-        if (above != c) length[c] = std::max(length[c], length[above] + 1);
-      }
+  for (int v : order) {
+    int c = components.of[v];
+    for (int w : graph.up[v]) {
+      int above = components.of[w];
+      if (above != c) length[c] = std::max(length[c], length[above] + 1);
     }
     longest = std::max(longest, length[c]);
   }

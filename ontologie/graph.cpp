@@ -6,13 +6,14 @@
 
 namespace ontologie {
 
-std::vector<std::vector<int>> strong_components(const Digraph& next) {
+Components strong_components(const Digraph& next) {
   const int n = static_cast<int>(next.size());
   std::vector<int> index(n, -1), low(n, 0);
   std::vector<char> on_stack(n, 0);
   std::vector<int> stack;
   std::vector<std::pair<int, std::size_t>> work;  // node, next step to look at
-  std::vector<std::vector<int>> components;
+  Components components;
+  components.of.assign(n, -1);
   int counter = 0;
   auto enter = [&](int v) {
     index[v] = low[v] = counter++;
@@ -38,27 +39,30 @@ std::vector<std::vector<int>> strong_components(const Digraph& next) {
       work.pop_back();
       if (!work.empty()) low[work.back().first] = std::min(low[work.back().first], low[v]);
       if (low[v] != index[v]) continue;
-      std::vector<int> component;
       int w;
       do {
         w = stack.back();
         stack.pop_back();
         on_stack[w] = 0;
-        component.push_back(w);
+        components.of[w] = components.count;
       } while (w != v);
-      components.push_back(std::move(component));
+      ++components.count;
     }
   }
   return components;
 }
 
-std::vector<int> component_numbers(std::size_t nodes,
-                                   const std::vector<std::vector<int>>& components) {
-  std::vector<int> number(nodes, -1);
-  for (std::size_t c = 0; c < components.size(); ++c) {
-    for (int v : components[c]) number[v] = static_cast<int>(c);
+std::vector<std::vector<int>> cyclic_components(const Components& components) {
+  std::vector<int> size(components.count, 0);
+  for (int c : components.of) ++size[c];
+  std::unordered_map<int, std::vector<int>> members;
+  for (std::size_t v = 0; v < components.of.size(); ++v) {
+    int c = components.of[v];
+    if (size[c] > 1) members[c].push_back(static_cast<int>(v));
   }
-  return number;
+  std::vector<std::vector<int>> cyclic;
+  for (auto& entry : members) cyclic.push_back(std::move(entry.second));
+  return cyclic;
 }
 
 namespace {

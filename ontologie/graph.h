@@ -10,17 +10,20 @@ namespace ontologie {
 
 using Digraph = std::vector<std::vector<int>>;
 
-// The strongly connected components, each a list of its nodes, in an order
-// in which every step leads within a component or to one listed before it.
-// Runs without recursion, so deep graphs do not exhaust the stack.
-std::vector<std::vector<int>> strong_components(const Digraph& next);
+// The strongly connected components: of[v] numbers v's component from 0 to
+// count - 1 so that every step leads within a component or to a lower
+// number. Runs without recursion, so deep graphs do not exhaust the stack.
+struct Components {
+  std::vector<int> of;
+  int count = 0;
+};
+Components strong_components(const Digraph& next);
 
-// The number of each node's component in the list strong_components gives.
-std::vector<int> component_numbers(std::size_t nodes,
-                                   const std::vector<std::vector<int>>& components);
+// The nodes of each component that has two or more, in no order.
+std::vector<std::vector<int>> cyclic_components(const Components& components);
 
 // Appends to cycles every elementary cycle of two or more nodes within
-// component (one of strong_components), each once, as its nodes in order
+// component (one of cyclic_components), each once, as its nodes in order
 // starting at the one of least rank; stops once cycles holds limit of
 // them. Steps from a node to itself are not cycles here.
 void elementary_cycles(const Digraph& next, const std::vector<int>& component,

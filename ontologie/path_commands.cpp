@@ -69,7 +69,7 @@ std::vector<std::string> lowest(const Reach& reach, const std::unordered_set<Ter
     if (found == reach.next.end()) continue;
     for (TermId up : found->second) next[i].push_back(node.at(up));
   }
-  std::vector<int> component_of = component_numbers(ids.size(), strong_components(next));
+  std::vector<int> component_of = strong_components(next).of;
   std::vector<char> has_below(ids.size(), 0);
   for (std::size_t v = 0; v < next.size(); ++v) {
     for (int w : next[v]) {

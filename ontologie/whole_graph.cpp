@@ -1,46 +1,63 @@
 #include "ontologie/whole_graph.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace ontologie {
 
+namespace {
+
+std::size_t distinct(std::vector<TermId>& ids) {
+  std::sort(ids.begin(), ids.end());
+  return static_cast<std::size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
+}
+
+}  // namespace
+
 WholeGraph load_whole_graph(Database& db, const Layout& layout) {
   WholeGraph graph;
-  std::unordered_map<TermId, int> node;
-  auto number = [&](TermId id) {
-    auto [found, added] = node.emplace(id, static_cast<int>(graph.ids.size()));
-    if (added) {
-      graph.ids.push_back(id);
-      graph.up.emplace_back();
-    }
-    return found->second;
-  };
-  std::unordered_set<TermId> generals, specifics;
-  for (const Relation& relation : all_relations(db, layout)) {
-    ++graph.relations;
-    generals.insert(relation.general);
-    specifics.insert(relation.specific);
+  std::vector<Relation> relations = all_relations(db, layout);
+  graph.relations = relations.size();
+  std::vector<TermId> generals, specifics;
+  generals.reserve(relations.size());
+  specifics.reserve(relations.size());
+  for (const Relation& relation : relations) {
+    generals.push_back(relation.general);
+    specifics.push_back(relation.specific);
+  }
+  graph.with_specific = distinct(generals);
+  graph.with_general = distinct(specifics);
+  generals.clear();
+  specifics.clear();
+
+  for (const Relation& relation : relations) {
     if (relation.general == relation.specific) {
       graph.self_related.push_back(relation.general);
-      continue;
+    } else {
+      graph.ids.push_back(relation.general);
+      graph.ids.push_back(relation.specific);
     }
-    int specific = number(relation.specific);
-    int general = number(relation.general);
-    graph.up[specific].push_back(general);
   }
-  graph.with_general = specifics.size();
-  graph.with_specific = generals.size();
+  graph.ids.resize(distinct(graph.ids));
+  graph.ids.shrink_to_fit();
+  auto node = [&graph](TermId id) {
+    return static_cast<int>(std::lower_bound(graph.ids.begin(), graph.ids.end(), id) -
+                            graph.ids.begin());
+  };
+  graph.up.resize(graph.ids.size());
+  for (const Relation& relation : relations) {
+    if (relation.general != relation.specific) {
+      graph.up[node(relation.specific)].push_back(node(relation.general));
+    }
+  }
   return graph;
 }
 
 std::vector<std::string> cycle_paths(Database& db, const Layout& layout, const WholeGraph& graph) {
-  std::vector<std::vector<int>> components = strong_components(graph.up);
-  std::vector<int> component_of = component_numbers(graph.ids.size(), components);
+  Components components = strong_components(graph.up);
+  std::vector<std::vector<int>> tangles = cyclic_components(components);
   std::vector<int> cyclic;
-  for (const std::vector<int>& component : components) {
-    if (component.size() > 1) cyclic.insert(cyclic.end(), component.begin(), component.end());
-  }
+  for (const std::vector<int>& tangle : tangles)
+    cyclic.insert(cyclic.end(), tangle.begin(), tangle.end());
   std::vector<TermId> ids;
   for (int v : cyclic) ids.push_back(graph.ids[v]);
   std::unordered_map<TermId, std::string> texts = term_texts(db, layout, ids);
@@ -50,8 +67,8 @@ std::vector<std::string> cycle_paths(Database& db, const Layout& layout, const W
   for (std::size_t i = 0; i < cyclic.size(); ++i) rank[cyclic[i]] = static_cast<int>(i);
 
   std::vector<std::vector<int>> cycles;
-  for (const std::vector<int>& component : components) {
-    elementary_cycles(graph.up, component, component_of, rank, kCycleLimit, cycles);
+  for (const std::vector<int>& tangle : tangles) {
+    elementary_cycles(graph.up, tangle, components.of, rank, kCycleLimit, cycles);
   }
   std::vector<std::string> paths;
   for (const std::vector<int>& cycle : cycles) {

@@ -24,7 +24,7 @@ class GraphModel {
   std::string stats() const;
 
  private:
-  static const int kFar = 1 << 20;
+  static constexpr int kFar = 1 << 20;
   bool above(int high, int low) const;  // high is a generalisation of low, not the reverse
   std::string closure(int term, bool up) const;
   void extend(std::vector<int>& path, std::vector<std::string>& out) const;

@@ -119,10 +119,9 @@ TEST_P(Graph, CheckFindsDuplicatesAndPassesACleanOntology) {
   add_relation("animal", "dog");
   EXPECT_EQ(output({"check"}), "");
   if (!tool_layout()) return;  // the server's unique key keeps texts once
-  add_term("cat");
-  add_term("cat");
+  for (const std::string word : {"cat", "dog", "cat"}) add_term(word);
   const ProcessResult result = run({"check"});
-  EXPECT_EQ(result.out, "duplicate: cat\t3\n");
+  EXPECT_EQ(result.out, "duplicate: cat\t3\nduplicate: dog\t2\n");
   EXPECT_EQ(result.status, 1);
 }
 
