@@ -9,6 +9,7 @@ if(ONTOLOGIE_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
-# The query and exchange program: RDF syntaxes and JSON.
+# The query and exchange program: RDF syntaxes, JSON, Graphviz.
 pkg_check_modules(SERD REQUIRED IMPORTED_TARGET serd-0)
+pkg_check_modules(GVC REQUIRED IMPORTED_TARGET libgvc)
 find_package(nlohmann_json 3 REQUIRED)

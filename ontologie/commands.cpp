@@ -17,6 +17,7 @@ const std::vector<CommandEntry>& command_table() {
       {"export", "the whole ontology as SKOS (Turtle, N-Triples), CSV, JSON or DOT", add_export},
       {"import", "adds the ontology of a file, or with --replace replaces the stored one",
        add_import},
+      {"draw", "a picture of a term's neighbourhood, as SVG or PNG", add_draw},
       {"index", "add (or drop) the tool layout's secondary indexes", add_index},
   };
   return table;

@@ -67,6 +67,7 @@ CommandAction add_stats(CLI::App& command);
 // Exchange with files (export_command.cpp, import_command.cpp, draw_command.cpp).
 CommandAction add_export(CLI::App& command);
 CommandAction add_import(CLI::App& command);
+CommandAction add_draw(CLI::App& command);
 
 // Secondary indexes and the storage engine of the tool's tables
 // (index_command.cpp).

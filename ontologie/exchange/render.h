@@ -1,0 +1,26 @@
+// Drawing a DOT graph into a picture file with Graphviz's libraries.
+#ifndef ONTOLOGIE_EXCHANGE_RENDER_H_
+#define ONTOLOGIE_EXCHANGE_RENDER_H_
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace ontologie::exchange {
+
+// The Graphviz output format for a file name: "svg" for .svg, "png" for
+// .png, nothing for another name.
+std::optional<std::string> picture_format(const std::string& path);
+
+class RenderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Lays `dot` out (the dot layout) and writes it to path in `format`.
+// Throws RenderError with Graphviz's message when it cannot.
+void render(const std::string& dot, const std::string& format, const std::string& path);
+
+}  // namespace ontologie::exchange
+
+#endif  // ONTOLOGIE_EXCHANGE_RENDER_H_
