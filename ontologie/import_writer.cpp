@@ -111,6 +111,16 @@ void write_rows(Database& db, const Layout& layout, const Rows& rows,
       progress);
 }
 
+// Whether both tables take transactions (InnoDB: the server's, and the
+// tool's after `index --innodb`), rather than MyISAM's statement by statement.
+bool transactional_tables(Database& db, const Layout& layout) {
+  return db.number(std::string("SELECT COUNT(*) FROM information_schema.TABLES t JOIN "
+                               "information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE "
+                               "t.TABLE_SCHEMA = DATABASE() AND e.TRANSACTIONS = 'YES' AND "
+                               "t.TABLE_NAME IN ('") +
+                   layout.terms + "', '" + layout.relations + "')") == 2;
+}
+
 unsigned long long count_rows(Database& db, const char* table) {
   return db.number(std::string("SELECT COUNT(*) FROM ") + table);
 }
@@ -152,7 +162,7 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
 
 ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
                            bool replace, bool dry_run, exchange::Progress& progress) {
-  const bool transactional = &layout == &kServerLayout;
+  const bool transactional = transactional_tables(db, layout);
   std::unique_ptr<Transaction> transaction;
   if (!dry_run) {
     if (transactional)

@@ -1,7 +1,7 @@
-// Writing an imported document into the tables. The server's layout takes
-// it in one transaction, so that its readers see all or nothing; the
-// tool's (MyISAM, without transactions) under a write lock on both tables,
-// and a failure there is reported with exactly what was written.
+// Writing an imported document into the tables. Transactional tables (the
+// server's InnoDB) take it in one transaction, so that their readers see
+// all or nothing; MyISAM tables (the tool's) take it under a write lock on
+// both, and a failure there is reported with exactly what was written.
 #ifndef ONTOLOGIE_ONTOLOGIE_IMPORT_WRITER_H_
 #define ONTOLOGIE_ONTOLOGIE_IMPORT_WRITER_H_
 
@@ -22,8 +22,8 @@ struct ImportPlan {
 // and relations not stored yet are added; with replace, everything stored
 // before is removed first. With dry_run nothing is written. Returns what
 // was (or would be) changed. Raises Failure (status 3) when the database
-// refuses a statement; on the tool's layout its message says what was
-// written before.
+// refuses a statement; on MyISAM tables its message says what was written
+// before.
 ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
                            bool replace, bool dry_run, exchange::Progress& progress);
 

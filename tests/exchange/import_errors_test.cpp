@@ -7,7 +7,10 @@ namespace {
 
 using testsupport::ProcessResult;
 
-class ImportErrors : public ExchangeTest {};
+class ImportErrors : public ExchangeTest {
+ protected:
+  void refused_write_is_reported(bool innodb);
+};
 
 TEST_P(ImportErrors, BadFilesChangeNothing) {
   add_sample();
@@ -94,9 +97,23 @@ TEST_P(ImportErrors, MissingFileUnreadableFormatAndUnreachableDatabase) {
 
 // A trigger refuses the second relation row: the server's transaction takes
 // back everything, the tool's MyISAM tables keep what was written and the
-// message says exactly what that is.
+// message says exactly what that is; the tool's tables made InnoDB take a
+// transaction too.
 TEST_P(ImportErrors, AFailureWhileWritingIsAllOrNothingOrReportedExactly) {
-  create_tables();
+  for (bool innodb : {false, true}) {
+    if (innodb && !tool_layout()) break;
+    SCOPED_TRACE(innodb ? "InnoDB" : "as created");
+    db = std::make_unique<testsupport::TestDatabase>();
+    create_tables();
+    if (innodb) {
+      db->exec("ALTER TABLE termy ENGINE=InnoDB");
+      db->exec("ALTER TABLE relacje ENGINE=InnoDB");
+    }
+    refused_write_is_reported(innodb);
+  }
+}
+
+void ImportErrors::refused_write_is_reported(bool innodb) {
   add_term("kept");
   db->exec(
       "CREATE TRIGGER refuse_second BEFORE INSERT ON relacje FOR EACH ROW "
@@ -109,7 +126,7 @@ TEST_P(ImportErrors, AFailureWhileWritingIsAllOrNothingOrReportedExactly) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
   const std::string refused = "ontologie: the database refused a statement: refused by the test";
-  if (tool_layout()) {
+  if (tool_layout() && !innodb) {
     EXPECT_EQ(r.err, refused +
                          "; written before the failure: 3 of 3 new terms (in the file's order up "
                          "to \"c\"), 1 of 2 new relations\n");
