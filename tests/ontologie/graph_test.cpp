@@ -29,8 +29,10 @@ class Graph : public OntologieTest {
     for (const auto& [g, s] : relations) add_relation(names[g], names[s]);
   }
 
-  // A relation from a missing general term to names[0].
+  // A relation from a missing general term to names[0], as tables made
+  // before the server's foreign keys may hold.
   void store_dangling_relation() {
+    db->exec("SET SESSION foreign_key_checks = 0");
     const std::string id = tool_layout() ? "ID_Term" : "ID_Termu";
     const std::string columns =
         tool_layout() ? "(ID_TermGen, ID_TermSpec)" : "(ID_Termu1, ID_Termu2)";

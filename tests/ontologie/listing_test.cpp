@@ -38,6 +38,8 @@ TEST_P(Listing, RelationsToMissingTermsAreLeftOut) {
       tool_layout() ? "(ID_TermGen, ID_TermSpec)" : "(ID_Termu1, ID_Termu2)";
   // The server's foreign keys refuse such a row; older tables may hold one.
   db->exec("SET SESSION foreign_key_checks = 0");
+  // Tables made before the server's foreign keys may hold such rows.
+  db->exec("SET SESSION foreign_key_checks = 0");
   db->exec("INSERT INTO relacje " + columns + " VALUES (99999, 99998)");
   EXPECT_EQ(output({"relations"}), "animal\tcat\n");
 }
