@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "server/listener.h"
+#include "server/readiness.h"
 
 int main() {
   // The kernel reaps finished children when SIGCHLD is ignored: no zombies,
@@ -28,5 +29,7 @@ int main() {
   in_addr address;
   if (common::read_kb_address(&address) != 0) common::error("server: invalid ONTOLOGIE_KB_ADDRESS");
 
-  server::serve_forever(server::open_listener(address, port));
+  int listener = server::open_listener(address, port);
+  server::notify_ready();
+  server::serve_forever(listener);
 }

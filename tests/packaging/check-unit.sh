@@ -11,7 +11,7 @@ unit=$prefix/lib/systemd/system/ontologie-server.service
 [ -s "$unit" ] || fail "the unit is not installed"
 
 # The settings that the manual promises.
-for line in DynamicUser=yes User=ontologie NoNewPrivileges=yes ProtectSystem=strict \
+for line in Type=notify DynamicUser=yes User=ontologie NoNewPrivileges=yes ProtectSystem=strict \
             PrivateTmp=yes CapabilityBoundingSet= \
             'RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX' \
             EnvironmentFile=-/etc/ontologie/server.env \
