@@ -1,10 +1,11 @@
 // The server on a three-node Galera cluster behind HAProxy, under the
 // faults that a cluster meets: the same write through two nodes at once, a
-// race of remterm and insrel, a node cut off from its peers, and the death
-// of the writer node under load. One cluster serves every test in turn;
-// each test leaves all nodes running and synced.
+// race of remterm and insrel, reads on one node after writes on another, a
+// node cut off from its peers, and the death of the writer node under load. One cluster serves
+// every test in turn; each test leaves all nodes running and synced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -25,6 +26,9 @@ using testsupport::LineConnection;
 using testsupport::ServerOptions;
 using testsupport::ServerProcess;
 using Clock = std::chrono::steady_clock;
+
+using Millis = std::chrono::milliseconds;
+Millis millis(Clock::duration d) { return std::chrono::duration_cast<Millis>(d); }
 
 TestCluster* the_cluster = nullptr;
 
@@ -191,6 +195,63 @@ TEST(Cluster, IsolatedNodeRefusesWithoutDenyingStoredTermsAndCatchesUp) {
   EXPECT_EQ(terms_on(3, "kept"), (std::set<std::string>{"kept", "keptother"}));
 }
 
+// Reads through a server on node 2 right after writes acknowledged through a
+// server on node 1, while other clients keep node 1 busy: without waiting,
+// node 2 may not have applied the write yet; with wsrep_sync_wait=1 every
+// read waits for it. Prints the misses and the price of the wait.
+struct ReadAfterWrite {
+  int stale = 0;
+  std::chrono::microseconds median_read{0};
+};
+
+ReadAfterWrite read_after_write(int writer_port, int reader_port, const std::string& prefix) {
+  std::atomic<bool> busy{true};
+  std::vector<std::thread> load;
+  for (int c = 0; c < 8; ++c) {
+    load.emplace_back([&, c] {
+      LineConnection connection(writer_port);
+      for (int k = 0; busy && k < 100000; ++k) {
+        connection.request("insterm " + prefix + "load" + std::to_string(c) + "x" +
+                           std::to_string(k));
+      }
+    });
+  }
+  LineConnection writer(writer_port), reader(reader_port);
+  ReadAfterWrite outcome;
+  std::vector<Clock::duration> reads;
+  for (int i = 0; i < 300; ++i) {
+    std::string term = prefix + std::to_string(i);
+    EXPECT_EQ(writer.request("insterm " + term), "ok: term added\n");
+    Clock::time_point sent = Clock::now();
+    std::string reply = reader.request("general " + term);
+    reads.push_back(Clock::now() - sent);
+    if (reply == "error: term is not in kb\n") {
+      ++outcome.stale;
+    } else {
+      EXPECT_EQ(reply, "ok: term has no generalisation\n") << term;
+    }
+  }
+  busy = false;
+  for (auto& thread : load) thread.join();
+  std::sort(reads.begin(), reads.end());
+  outcome.median_read =
+      std::chrono::duration_cast<std::chrono::microseconds>(reads[reads.size() / 2]);
+  return outcome;
+}
+
+TEST(Cluster, ReadsOnAnotherNodeSeeAcknowledgedWritesOnlyWhenTheyWaitForSync) {
+  REQUIRE_CLUSTER();
+  ServerProcess writer(on_node(1)), reader(on_node(2));
+  ReadAfterWrite plain = read_after_write(writer.port(), reader.port(), "plain");
+  the_cluster->admin_sql(2, "SET GLOBAL wsrep_sync_wait = 1");
+  ReadAfterWrite waiting = read_after_write(writer.port(), reader.port(), "waiting");
+  the_cluster->admin_sql(2, "SET GLOBAL wsrep_sync_wait = 0");
+  std::cout << "reads on another node: " << plain.stale << " of 300 missed the write (median read "
+            << plain.median_read.count() << " us); with wsrep_sync_wait=1 " << waiting.stale
+            << " (median read " << waiting.median_read.count() << " us)\n";
+  EXPECT_EQ(waiting.stale, 0);
+}
+
 // One client of the load: unique terms, one after the other, with the
 // times and text of every reply.
 struct Reply {
@@ -209,9 +270,6 @@ void add_terms(int port, int client, Clock::time_point until, std::vector<Reply>
     if (text.empty()) return;
   }
 }
-
-using Millis = std::chrono::milliseconds;
-Millis millis(Clock::duration d) { return std::chrono::duration_cast<Millis>(d); }
 
 TEST(Cluster, KilledWriterLosesNoAcknowledgedWriteAndRejoinsByIst) {
   REQUIRE_CLUSTER();
@@ -254,6 +312,8 @@ TEST(Cluster, KilledWriterLosesNoAcknowledgedWriteAndRejoinsByIst) {
   EXPECT_LT(first_success - dead, std::chrono::seconds(5));
 
   for (int node = 2; node <= TestCluster::kNodes; ++node) {
+    // On a busy machine the survivors may still be settling their new view.
+    ASSERT_TRUE(the_cluster->wait_state(node, "Primary 4", 30000)) << the_cluster->state(node);
     std::set<std::string> stored = terms_on(node, "w");
     for (const std::string& term : acknowledged) {
       EXPECT_EQ(stored.count(term), 1u) << term << " missing on node " << node;

@@ -152,6 +152,17 @@ bool TestCluster::wait_state(int node, const std::string& expected, int timeout_
   return state(node) == expected;
 }
 
+void TestCluster::admin_sql(int node, const std::string& statements) const {
+  std::string socket =
+      env_file_value(dir_ + "/node" + std::to_string(node) + "/env", "ONTOLOGIE_DB_SOCKET");
+  if (socket.size() >= 2 && socket.front() == '\'') socket = socket.substr(1, socket.size() - 2);
+  testsupport::ProcessResult result =
+      testsupport::run_program({"/usr/bin/mariadb", "--defaults-file=" + dir_ + "/admin.cnf",
+                                "--socket=" + socket, "--batch"},
+                               statements, {}, 60000);
+  if (result.status != 0) throw std::runtime_error("admin statements failed: " + result.err);
+}
+
 std::string TestCluster::node_log(int node) const {
   return read_file(dir_ + "/node" + std::to_string(node) + "/mysqld.log");
 }

@@ -43,6 +43,8 @@ class TestCluster {
   std::string state(int node) const;
   // Waits up to timeout_ms until state(node) is expected; true when so.
   bool wait_state(int node, const std::string& expected, int timeout_ms) const;
+  // Runs statements on a node as the administrator; throws when they fail.
+  void admin_sql(int node, const std::string& statements) const;
   // Everything that node's database server has logged so far.
   std::string node_log(int node) const;
 
