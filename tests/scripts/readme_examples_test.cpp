@@ -6,10 +6,10 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,11 +29,25 @@ struct Session {
   std::string expected;  // everything the block shows after its commands
 };
 
-// A line "$ command" holds a command; a command with a here-document
-// (<<WORD or <<'WORD') goes on up to the line WORD. Every other line of the
-// block is output.
+// The WORD of a here-document (<<WORD, <<-WORD, <<'WORD') in a command, or
+// nothing.
+std::string here_document_end(const std::string& command) {
+  std::size_t at = command.find("<<");
+  if (at == std::string::npos) return "";
+  at += 2;
+  if (at < command.size() && command[at] == '-') ++at;
+  if (at < command.size() && command[at] == '\'') ++at;
+  std::size_t end = at;
+  while (end < command.size() &&
+         (std::isalpha(static_cast<unsigned char>(command[end])) || command[end] == '_')) {
+    ++end;
+  }
+  return command.substr(at, end - at);
+}
+
+// A line "$ command" holds a command; a command with a here-document goes
+// on up to the line that ends it. Every other line of the block is output.
 std::vector<Session> console_sessions(std::istream& markdown) {
-  static const std::regex here_document("<<-?'?([A-Za-z_]+)'?");
   std::vector<Session> sessions;
   std::string line, here_end;
   bool inside = false;
@@ -44,7 +58,6 @@ std::vector<Session> console_sessions(std::istream& markdown) {
       continue;
     }
     Session& session = sessions.back();
-    std::smatch found;
     if (!here_end.empty()) {
       session.script += line + "\n";
       if (line == here_end) here_end.clear();
@@ -52,7 +65,7 @@ std::vector<Session> console_sessions(std::istream& markdown) {
       inside = false;
     } else if (line.rfind("$ ", 0) == 0) {
       session.script += line.substr(2) + "\n";
-      if (std::regex_search(line, found, here_document)) here_end = found[1];
+      here_end = here_document_end(line);
     } else {
       session.expected += line + "\n";
     }
