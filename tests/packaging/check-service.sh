@@ -106,6 +106,9 @@ grep -q 'Active: active (running)' "$scratch/step.out" || fail "status is not ru
 for line in 'cmd: 1' "INSERT INTO termy (ID_Termu, Term) VALUES ('', 'dog')" 'cmd: 5'; do
   grep -qF "$line" "$scratch/step.out" || fail "the log lacks [$line]: $(cat "$scratch/step.out")"
 done
+# The status shows the last lines of the log too.
+[ "$(grep -c 'server\[[0-9]*\]: cmd: 5' "$scratch/step.out")" -ge 2 ] ||
+  fail "the status shows no log lines: $(cat "$scratch/step.out")"
 
 # The hardening, seen from the child that serves a connection.
 child=$(hold_connection)
@@ -170,6 +173,11 @@ done
 
 step 5
 expect_eq "the unit after step 5" enabled "$(unit UnitFileState)"
+# Enabled, the service comes up at boot, and so does the port reservation.
+reboot_container
+wait_serving
+expect_eq "reserved ports after a boot" 42000 "$(inside cat /proc/sys/net/ipv4/ip_local_reserved_ports)"
+expect_eq "a request after a boot" cow "$(requests 'general calf')"
 
 # A stop ends the server and every child.
 held=("$(hold_connection)")

@@ -69,11 +69,11 @@ container_cgroups() {
     esac
   done </proc/self/cgroup | sed 's|//*|/|g'
 }
-# Moves the calling process into fresh cgroups NAME, made by container_cgroups.
+# Moves the calling process into the cgroups that container_cgroups names.
 enter_cgroups() {
   local dir
   for dir in "$@"; do
-    mkdir "$dir" && echo "$BASHPID" >"$dir/cgroup.procs"
+    mkdir -p "$dir" && echo "$BASHPID" >"$dir/cgroup.procs"
   done
 }
 remove_cgroups() {
@@ -82,53 +82,62 @@ remove_cgroups() {
 }
 
 # boot_container ROOT: boots a copy of ROOT and sets $leader to the
-# container's first process, as the host sees it.
+# container's first process, as the host sees it, and $container_root to
+# the copy.
 boot_container() {
-  local copy cgroups
+  local copy
   copy=$(mktemp -d "$(dirname "$1")/run.XXXXXX")
-  mapfile -t cgroups < <(container_cgroups "ontologie-test-$(basename "$copy")")
-  cleanup_steps=("stop_container '$copy'; remove_cgroups ${cgroups[*]}" "${cleanup_steps[@]}")
+  mapfile -t container_cgroup_dirs < <(container_cgroups "ontologie-test-$(basename "$copy")")
+  cleanup_steps=("power_off; rm -rf '$copy'; remove_cgroups ${container_cgroup_dirs[*]}" "${cleanup_steps[@]}")
   cp -a --reflink=auto "$1" "$copy/root"
-  (enter_cgroups "${cgroups[@]}" &&
-    exec systemd-nspawn -D "$copy/root" -b --register=no --keep-unit --private-network \
-      --console=passive -M ontologie-test) >"$copy/console.log" 2>&1 &
+  container_root=$copy/root
+  start_container
+}
+
+# reboot_container: powers the container off and boots it again.
+reboot_container() {
+  power_off
+  start_container
+}
+
+start_container() {
+  local log=$container_root/../console.log state
+  (enter_cgroups "${container_cgroup_dirs[@]}" &&
+    exec systemd-nspawn -D "$container_root" -b --register=no --keep-unit --private-network \
+      --console=passive -M ontologie-test) >"$log" 2>&1 &
   nspawn=$!
   leader=
   for _ in $(seq 1 100); do
     leader=$(cut -d' ' -f1 "/proc/$nspawn/task/$nspawn/children" 2>/dev/null || true)
     [ -z "$leader" ] || [ "$(cat "/proc/$leader/comm" 2>/dev/null)" != systemd ] || break
-    kill -0 "$nspawn" 2>/dev/null || fail "the container did not start: $(cat "$copy/console.log")"
+    kill -0 "$nspawn" 2>/dev/null || fail "the container did not start: $(cat "$log")"
     sleep 0.1
   done
   [ -n "$leader" ] || fail "the container has no first process"
-  container_root=$copy/root
   for _ in $(seq 1 300); do
     ! inside test -S /run/systemd/private 2>/dev/null || break
-    kill -0 "$nspawn" 2>/dev/null || fail "the container ended: $(cat "$copy/console.log")"
+    kill -0 "$nspawn" 2>/dev/null || fail "the container ended: $(cat "$log")"
     sleep 0.1
   done
-  local state
   state=$(inside timeout 120 systemctl is-system-running --wait || true)
   [ "$state" = running ] ||
     fail "the container is $state: $(inside systemctl --failed --no-legend --no-pager || true)"
 }
 
-# stop_container COPY: powers the container off (killing it when it does not
-# end within a minute) and removes its root.
-stop_container() {
-  if [ -n "${nspawn:-}" ] && kill -0 "$nspawn" 2>/dev/null; then
-    inside systemctl poweroff >/dev/null 2>&1 || true
-    for _ in $(seq 1 600); do
-      kill -0 "$nspawn" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$nspawn" 2>/dev/null; then
-      kill -KILL "$leader" 2>/dev/null || true
-      kill "$nspawn" 2>/dev/null || true
-    fi
-    wait "$nspawn" 2>/dev/null || true
+# Powers the container off, and kills it when it has not ended within a
+# minute.
+power_off() {
+  [ -n "${nspawn:-}" ] && kill -0 "$nspawn" 2>/dev/null || return 0
+  inside systemctl poweroff >/dev/null 2>&1 || true
+  for _ in $(seq 1 600); do
+    kill -0 "$nspawn" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$nspawn" 2>/dev/null; then
+    kill -KILL "$leader" 2>/dev/null || true
+    kill "$nspawn" 2>/dev/null || true
   fi
-  rm -rf "$1"
+  wait "$nspawn" 2>/dev/null || true
 }
 
 # inside COMMAND...: runs a command in the container, as root in /root, with
