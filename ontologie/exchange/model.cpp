@@ -3,13 +3,13 @@
 namespace ontologie::exchange {
 
 std::size_t DocumentBuilder::term(const std::string& text, unsigned line) {
-  auto [it, added] = position_.try_emplace(text, doc_.terms.size());
-  if (added) doc_.terms.push_back({text, line});
-  return it->second;
+  std::size_t position = position_.find_or_add(text, doc_.terms.size());
+  if (position == doc_.terms.size()) doc_.terms.push_back({text, line});
+  return position;
 }
 
 void DocumentBuilder::relation(std::size_t general, std::size_t specific, unsigned line) {
-  if (pairs_.insert(std::uint64_t(general) << 32 | std::uint64_t(specific)).second)
+  if (pairs_.insert(std::uint64_t(general) << 32 | std::uint64_t(specific)))
     doc_.relations.push_back({general, specific, line});
 }
 

@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "ontologie/exchange/flat_index.h"
 
 namespace ontologie::exchange {
 
@@ -39,6 +40,10 @@ struct Document {
 // Builds a Document, keeping terms and relations unique.
 class DocumentBuilder {
  public:
+  DocumentBuilder() = default;
+  DocumentBuilder(const DocumentBuilder&) = delete;
+  DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
   // The position of the term `text`, added at `line` when it is new.
   std::size_t term(const std::string& text, unsigned line);
   // Adds the relation unless the document holds it already.
@@ -46,9 +51,13 @@ class DocumentBuilder {
   Document take() { return std::move(doc_); }
 
  private:
+  struct TermText {
+    const Document* doc;
+    std::string_view operator()(std::size_t position) const { return doc->terms[position].text; }
+  };
   Document doc_;
-  std::unordered_map<std::string, std::size_t> position_;
-  std::unordered_set<std::uint64_t> pairs_;
+  FlatTextIndex<TermText> position_{TermText{&doc_}};
+  FlatKeySet pairs_;
 };
 
 // A file that cannot be read as its format: the message names the line.

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ontologie/exchange/flat_index.h"
 #include "ontologie/exchange/iri.h"
 #include "ontologie/exchange/skos_vocabulary.h"
 
@@ -50,8 +51,12 @@ struct ReadState {
   unsigned line = 1;  // in byte mode, the line of the byte read last
   SerdEnv* env = nullptr;
   bool has_base = false;
-  std::deque<Concept> concepts;  // a deque: the index keys point into it
-  std::unordered_map<std::string_view, std::size_t> index;
+  std::deque<Concept> concepts;
+  struct ConceptIri {
+    const std::deque<Concept>* concepts;
+    std::string_view operator()(std::size_t i) const { return (*concepts)[i].iri; }
+  };
+  FlatTextIndex<ConceptIri> index{ConceptIri{&concepts}};
   std::unordered_map<std::string, Predicate> predicates;  // by the text in the file
   std::size_t last = SIZE_MAX;                            // the concept met last
   std::vector<Link> links;
@@ -59,11 +64,9 @@ struct ReadState {
 
   std::size_t concept_at(std::string iri) {
     if (last != SIZE_MAX && concepts[last].iri == iri) return last;
-    auto found = index.find(iri);
-    if (found != index.end()) return last = found->second;
-    concepts.push_back({std::move(iri), std::nullopt, line});
-    index.emplace(concepts.back().iri, concepts.size() - 1);
-    return last = concepts.size() - 1;
+    last = index.find_or_add(iri, concepts.size());
+    if (last == concepts.size()) concepts.push_back({std::move(iri), std::nullopt, line});
+    return last;
   }
 };
 
