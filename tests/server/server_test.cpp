@@ -186,6 +186,7 @@ TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
   std::mutex mutex;
   std::condition_variable gate;
   bool open = false;
+  int at_gate = 0;
   std::vector<double> seconds(kClients, -1);
   std::vector<std::string> replies(kClients);
   std::vector<std::thread> clients;
@@ -193,6 +194,8 @@ TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
     clients.emplace_back([&, i] {
       {
         std::unique_lock<std::mutex> lock(mutex);
+        ++at_gate;
+        gate.notify_all();
         gate.wait(lock, [&] { return open; });
       }
       auto start = std::chrono::steady_clock::now();
@@ -205,9 +208,11 @@ TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
       seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every thread at the gate
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    // Open once every thread waits there: on a busy machine some would
+    // still be starting after any fixed pause, and the burst would thin out.
+    std::unique_lock<std::mutex> lock(mutex);
+    gate.wait(lock, [&] { return at_gate == kClients; });
     open = true;
   }
   gate.notify_all();
