@@ -1,0 +1,37 @@
+// The readers' hash tables keep every text and key once, through growth.
+#include "ontologie/exchange/flat_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ontologie::exchange {
+namespace {
+
+TEST(FlatIndex, TextsKeepTheirFirstPositionThroughGrowth) {
+  std::vector<std::string> texts;
+  auto text_of = [&texts](std::size_t i) { return std::string_view(texts[i]); };
+  FlatTextIndex<decltype(text_of)> index(text_of);
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 5000; ++i) {
+      std::string text = i == 0 ? "" : "t" + std::to_string(i);
+      std::size_t position = index.find_or_add(text, texts.size());
+      if (round == 0) {
+        ASSERT_EQ(position, texts.size()) << text;
+        texts.push_back(text);
+      } else {
+        ASSERT_EQ(position, std::size_t(i)) << text;
+      }
+    }
+}
+
+TEST(FlatIndex, KeysAreNewOnlyOnce) {
+  FlatKeySet keys;
+  for (std::uint64_t k = 0; k < 5000; ++k) ASSERT_TRUE(keys.insert(k << 32 | (k * 7 % 13)));
+  for (std::uint64_t k = 0; k < 5000; ++k) ASSERT_FALSE(keys.insert(k << 32 | (k * 7 % 13)));
+  EXPECT_TRUE(keys.insert(5000ull << 32));
+}
+
+}  // namespace
+}  // namespace ontologie::exchange
