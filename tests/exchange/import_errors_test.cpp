@@ -139,6 +139,29 @@ void ImportErrors::refused_write_is_reported(bool innodb) {
   }
 }
 
+// Standard input is read twice too: once fast, once for the lines of what
+// is refused.
+TEST_P(ImportErrors, StandardInputNamesTheLinesOfWhatItRefuses) {
+  create_tables();
+  const std::string turtle =
+      "@prefix skos: <http://www.w3.org/2004/02/skos/core#> .\n"
+      "<u:a> skos:prefLabel \"fine\" .\n"
+      "<u:b> skos:prefLabel \"Not-fine\" .\n";
+  auto import_stdin = [&](const std::string& input) {
+    return testsupport::run_program({testsupport::bin_path("ontologie"), "import", "-"}, input,
+                                    db->env());
+  };
+  ProcessResult r = import_stdin(turtle);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "ontologie: standard input:3: term \"Not-fine\" holds a character other than " +
+                std::string(tool_layout() ? "lowercase letters and digits" : "letters and digits"));
+  EXPECT_EQ(stored_terms(), std::set<std::string>{});
+  r = import_stdin(turtle.substr(0, turtle.rfind("<u:b>")));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(stored_terms(), std::set<std::string>{"fine"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ImportErrors, ::testing::Values("tool", "server"), layout_name);
 
 }  // namespace

@@ -47,6 +47,23 @@ TEST_P(RoundTrip, ReplaceRemovesWhatTheFileDoesNotHold) {
   EXPECT_EQ(stored_relations(), (std::set<std::pair<std::string, std::string>>{{"cat", "dog"}}));
 }
 
+// A relation whose general term is gone names no text: it is left out, and
+// said so, while everything else goes out.
+TEST_P(RoundTrip, RelationsToAMissingGeneralTermAreLeftOutWithAWarning) {
+  create_tables();
+  add_term("cat");
+  const std::string columns =
+      tool_layout() ? "(ID_TermGen, ID_TermSpec)" : "(ID_Termu1, ID_Termu2)";
+  const std::string id = tool_layout() ? "ID_Term" : "ID_Termu";
+  db->exec("SET foreign_key_checks = 0");  // the server's schema has keys that forbid it
+  db->exec("INSERT INTO relacje " + columns + " SELECT 99999, " + id + " FROM termy");
+  const testsupport::ProcessResult r = run({"export", "--format", "csv"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "kind,term,broader\r\nconcept,\"cat\",\r\n");
+  EXPECT_EQ(r.err,
+            "ontologie: left out 1 relations whose general term is not stored (see check)\n");
+}
+
 TEST_P(RoundTrip, RdflibFindsEveryConceptLabelAndBroaderLink) {
   add_sample();
   const std::string path = file_with("export.ttl", output({"export"}));
