@@ -16,10 +16,13 @@ CommandAction direct(CLI::App& command, Direction direction) {
     Database& db = ctx.db();
     const Layout& layout = ctx.layout();
     std::vector<TermId> ids = term_ids(db, layout, *term);
-    std::vector<TermId> neighbours;
-    for (const auto& step : steps(db, layout, direction, ids)) neighbours.push_back(step.second);
+    // Each term once, even when it is reached from two rows of the same text.
+    std::unordered_map<TermId, std::string> neighbours;
+    for (Step& step : steps_to_terms(db, layout, direction, ids)) {
+      neighbours.emplace(step.to, std::move(step.text));
+    }
     std::vector<std::string> texts;
-    for (auto& entry : term_texts(db, layout, neighbours)) texts.push_back(std::move(entry.second));
+    for (auto& entry : neighbours) texts.push_back(std::move(entry.second));
     std::sort(texts.begin(), texts.end());
     for (const std::string& text : texts) ctx.out() << text << '\n';
     return EXIT_OK;

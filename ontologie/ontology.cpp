@@ -98,4 +98,20 @@ std::vector<std::pair<TermId, TermId>> steps(Database& db, const Layout& layout,
   return found;
 }
 
+std::vector<Step> steps_to_terms(Database& db, const Layout& layout, Direction direction,
+                                 const std::vector<TermId>& ids) {
+  const char* from = direction == Direction::UP ? layout.specific : layout.general;
+  const char* to = direction == Direction::UP ? layout.general : layout.specific;
+  std::vector<Step> found;
+  in_batches(ids, [&](const std::string& list) {
+    db.each_row(std::string("SELECT r.") + from + ", r." + to + ", t." + layout.term + " FROM " +
+                    layout.relations + " r JOIN " + layout.terms + " t ON t." + layout.term_id +
+                    " = r." + to + " WHERE r." + from + " IN " + list,
+                [&found](const Row& row) {
+                  found.push_back({row.number(0), row.number(1), std::string(row.text(2))});
+                });
+  });
+  return found;
+}
+
 }  // namespace ontologie

@@ -54,6 +54,18 @@ enum class Direction { UP, DOWN };
 std::vector<std::pair<TermId, TermId>> steps(Database& db, const Layout& layout,
                                              Direction direction, const std::vector<TermId>& ids);
 
+// One step from a term to a stored term, with the text of the one reached.
+struct Step {
+  TermId from;
+  TermId to;
+  std::string text;
+};
+
+// The same steps as steps(), but only to stored terms, each with the text
+// of the term it reaches: one query per batch instead of two.
+std::vector<Step> steps_to_terms(Database& db, const Layout& layout, Direction direction,
+                                 const std::vector<TermId>& ids);
+
 }  // namespace ontologie
 
 #endif  // ONTOLOGIE_ONTOLOGIE_ONTOLOGY_H_

@@ -1,7 +1,5 @@
 #include "ontologie/traversal.h"
 
-#include <algorithm>
-
 namespace ontologie {
 
 Reach traverse(Database& db, const Layout& layout, Direction direction,
@@ -14,25 +12,15 @@ Reach traverse(Database& db, const Layout& layout, Direction direction,
     level.push_back(id);
   }
   for (int depth = 1; !level.empty() && (max_steps < 0 || depth <= max_steps); ++depth) {
-    std::vector<std::pair<TermId, TermId>> found = steps(db, layout, direction, level);
-    std::vector<TermId> fresh;
-    for (const auto& step : found) {
-      if (!reach.distance.count(step.second)) fresh.push_back(step.second);
+    std::vector<TermId> next_level;
+    for (Step& step : steps_to_terms(db, layout, direction, level)) {
+      reach.next[step.from].push_back(step.to);
+      if (reach.distance.emplace(step.to, depth).second) {
+        reach.text.emplace(step.to, std::move(step.text));
+        next_level.push_back(step.to);
+      }
     }
-    std::sort(fresh.begin(), fresh.end());
-    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
-    std::unordered_map<TermId, std::string> texts = term_texts(db, layout, fresh);
-    for (const auto& [from, to] : found) {
-      if (reach.distance.count(to) || texts.count(to)) reach.next[from].push_back(to);
-    }
-    level.clear();
-    for (TermId id : fresh) {
-      auto text = texts.find(id);
-      if (text == texts.end()) continue;
-      reach.distance.emplace(id, depth);
-      reach.text.emplace(id, std::move(text->second));
-      level.push_back(id);
-    }
+    level.swap(next_level);
   }
   return reach;
 }
