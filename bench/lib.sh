@@ -39,7 +39,7 @@ make_work_folder() {
 }
 
 build_programs() {
-  local targets=(loadgen sqlrun matcher_bench server ontcomm)
+  local targets=(loadgen sqlrun matcher_bench server ontcomm ontologie)
   scripts/install-deps build run bench
   build=${ONTOLOGIE_BENCH_BUILD:-$root/build}
   # Configured again even when the folder exists: a library installed since

@@ -15,6 +15,7 @@ RunResults read_results(const std::string& dir) {
   results.load = read_csv_file(dir + "/load.csv");
   results.size = read_csv_file(dir + "/size.csv");
   results.tool = read_csv_file(dir + "/tool.csv");
+  results.query = read_csv_file(dir + "/query.csv");
   results.matcher = read_csv_file(dir + "/matcher.csv");
   results.memory = read_csv_file(dir + "/memory.csv");
   results.burst = read_csv_file(dir + "/burst.csv");

@@ -18,6 +18,7 @@ struct RunResults {
   CsvTable load;
   CsvTable size;
   CsvTable tool;
+  CsvTable query;  // ontologie's traversals, and ontcomm on indexed tables
   CsvTable matcher;
   CsvTable memory;
   CsvTable burst;

@@ -89,6 +89,31 @@ std::string tool_rows(const CsvTable& tool) {
   return rows;
 }
 
+// ontologie's traversals and ontcomm on the indexed tool tables: a whole
+// run's wall time at the largest size against the smallest.
+std::string query_rows(const CsvTable& query) {
+  std::vector<std::string> sizes = distinct(query, "table_terms", "", "");
+  if (sizes.size() < 2) return "";
+  const std::string& small = sizes.front();
+  const std::string& big = sizes.back();
+  std::string rows;
+  for (const std::string& program : distinct(query, "program", "", "")) {
+    std::string what = program == "ontologie-server" ? "ontologie %, server layout"
+                       : program == "ontologie-tool" ? "ontologie %, tool layout after index"
+                                                     : "ontcomm % after ontologie index";
+    for (const std::string& name : distinct(query, "case", "program", program)) {
+      double a = 0, b = 0;
+      bool measured = parse_number(tool_p50(query, name, program, big), &a) &&
+                      parse_number(tool_p50(query, name, program, small), &b);
+      std::string label = what;
+      label.replace(label.find('%'), 1, name);
+      rows += ratio_row(label + ", p50 at " + big + " terms vs " + small + " (ms)", measured,
+                        a / 1000, b / 1000, 2, kSizeGrowth);
+    }
+  }
+  return rows;
+}
+
 // CPU time rather than wall time: other work on the machine counts less.
 // Google Benchmark's median over the repetitions when there is one, else
 // the first row of the name.
@@ -205,7 +230,7 @@ std::string summary_markdown(const RunResults& results) {
          "| Measure | Measured | Compared with | Ratio | Target | |\n"
          "|---|---:|---:|---:|---:|---|\n" +
          load_rows(results.load) + burst_rows(results.burst) + size_rows(results.size) +
-         tool_rows(results.tool) + matcher_rows(results.matcher) +
+         tool_rows(results.tool) + query_rows(results.query) + matcher_rows(results.matcher) +
          latency_table(results.size, results.tool) + memory_table(results.memory) +
          profile_markdown(results);
 }

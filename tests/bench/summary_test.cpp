@@ -117,6 +117,30 @@ TEST(OtherRows, MatcherTakesTheMedianRepetitionAndToolTheCProgram) {
     EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
 }
 
+// The largest size against the smallest, whatever sizes lie between.
+TEST(OtherRows, QueryComparesTheLargestSizeWithTheSmallest) {
+  loadgen::RunResults results;
+  results.query = loadgen::CsvTable(
+      "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+      "ancestors,ontologie-server,1000,10,0,40000,1,1,1\n"
+      "ancestors,ontologie-server,100000,10,0,90000,1,1,1\n"
+      "ancestors,ontologie-server,1000000,10,0,50000,1,1,1\n"
+      "ancestors,ontologie-tool,1000,10,0,40000,1,1,1\n"
+      "ancestors,ontologie-tool,1000000,10,0,64000,1,1,1\n"
+      "gen1,ontcomm-indexed,1000,10,0,8000,1,1,1\n");
+  std::string summary = loadgen::summary_markdown(results);
+  for (const char* row : {
+           "| ontologie ancestors, server layout, p50 at 1000000 terms vs 1000 (ms) | 50.00 | "
+           "40.00 "
+           "| 1.25 | ≤ 1.50 | met |",
+           "| ontologie ancestors, tool layout after index, p50 at 1000000 terms vs 1000 (ms) | "
+           "64.00 | 40.00 | 1.60 | ≤ 1.50 | **missed** |",
+           "| ontcomm gen1 after ontologie index, p50 at 1000000 terms vs 1000 (ms) | – | – | – | "
+           "≤ 1.50 | not measured |",
+       })
+    EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
+}
+
 TEST(Profile, DividesEachSidesCountsByItsRequests) {
   loadgen::RunResults results;
   // perf stat -x, output: a comment, an event it could not count, and the

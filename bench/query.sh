@@ -1,0 +1,86 @@
+# The phase of ontologie's traversals, sourced by bench/lib.sh. At each
+# size, on tables of both layouts of their own: the preload's binary tree of
+# p0..pN (the bushy part) and under p0 a chain of $query_chain terms
+# chain1..chainK (the deep part), each chain term the generalisation of the
+# next. The tool's tables are indexed with `ontologie index` first, and
+# ontcomm runs on them beside the traversals.
+
+query_chain=1000  # terms of the deep part, the same at every size
+
+query_sql() {  # query_sql DATABASE: statements on standard input, as the administrator
+  mariadb --defaults-file="$work/db/admin.cnf" "$1"
+}
+
+# timed_query CASE PROGRAM TERMS [loadgen exec options] -- COMMAND...
+timed_query() {
+  local label="$1,$2,$3"
+  shift 3
+  "$loadgen" exec --label "$label" --seconds "$tool_seconds" --min-runs 3 --strict "$@" \
+    >>"$out/query.csv" || failed "runs of $label"
+}
+
+# make_query_tables LAYOUT: an empty database of the layout.
+make_query_tables() {
+  local db=ontologie_bench_q$1
+  echo "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db" | query_sql mysql
+  if [ "$1" = server ]; then
+    query_sql "$db" <schema/server.sql
+  else
+    ONTOLOGIE_DB_NAME=$db "$build/bin/ontcomm" newont >/dev/null
+  fi
+}
+
+# add_chain LAYOUT: the chain, under p0 of the preload.
+add_chain() {
+  local db=ontologie_bench_q$1 id=ID_Term general=ID_TermGen specific=ID_TermSpec
+  [ "$1" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
+  # Identifiers from 8000001 on, apart from the preload's; p0 is 1.
+  query_sql "$db" <<SQL
+INSERT INTO termy ($id, Term) SELECT 8000000 + seq, CONCAT('chain', seq) FROM seq_1_to_$query_chain;
+INSERT INTO relacje ($general, $specific) SELECT 7999999 + seq, 8000000 + seq FROM seq_2_to_$query_chain;
+INSERT INTO relacje ($general, $specific) VALUES (1, 8000001);
+SQL
+}
+
+# The expected outputs along the chain, one line each, as the commands
+# write them.
+chain_up() { seq $((query_chain - 1)) -1 1 | awk '{ printf "%d\tchain%d\n", NR, $1 }'; printf '%d\tp0\n' "$query_chain"; }
+chain_down() { seq 2 "$query_chain" | awk '{ printf "%d\tchain%d\n", NR, $1 }'; }
+chain_path() { seq "$query_chain" -1 1 | sed 's/^/chain/' | paste -sd '>' | sed 's/>/ > /g; s/$/ > p0/'; }
+
+time_traversals() {  # time_traversals LAYOUT TERMS
+  local run=(env "ONTOLOGIE_DB_NAME=ontologie_bench_q$1" "$build/bin/ontologie")
+  local last=chain$query_chain
+  timed_query broader "ontologie-$1" "$2" --expect "chain$((query_chain - 1))"$'\n' -- \
+    "${run[@]}" broader "$last"
+  timed_query ancestors "ontologie-$1" "$2" --expect "$(chain_up)"$'\n' -- "${run[@]}" ancestors "$last"
+  timed_query descendants "ontologie-$1" "$2" --expect "$(chain_down)"$'\n' -- \
+    "${run[@]}" descendants chain1
+  timed_query paths "ontologie-$1" "$2" --expect "$(chain_path)"$'\n' -- "${run[@]}" paths "$last"
+}
+
+phase_query() {
+  local n loaded=0 layout m
+  say "query"
+  echo "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us" >"$out/query.csv"
+  for layout in server tool; do make_query_tables "$layout" || failed "query tables $layout"; done
+  for n in $sizes; do
+    say "query: $n terms"
+    for layout in server tool; do
+      ONTOLOGIE_DB_NAME=ontologie_bench_q$layout "$loadgen" preload --layout "$layout" \
+        --from "$loaded" --to "$n" 2>/dev/null || failed "query preload $layout $n"
+    done
+    if [ "$loaded" = 0 ]; then
+      for layout in server tool; do add_chain "$layout" || failed "query chain $layout"; done
+    fi
+    loaded=$n
+    # Once is enough: the keys then grow with the table.
+    ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontologie" index || failed "ontologie index"
+    for layout in server tool; do time_traversals "$layout" "$n"; done
+    m=$((n / 2))
+    timed_query insterm ontcomm-indexed "$n" --expect $'#0 ok\n' -- \
+      env ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontcomm" insterm "qi${n}n{i}"
+    timed_query gen1 ontcomm-indexed "$n" --expect "<p$m, p$(((m - 1) / 2))>"$'\n#0 ok\n' -- \
+      env ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontcomm" gen "p$m"
+  done
+}
