@@ -2,7 +2,6 @@
 // that Graphviz wrote; and the faults of its command line.
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "tests/exchange/exchange_fixture.h"
 
@@ -10,6 +9,21 @@ namespace {
 
 class Draw : public ExchangeTest {
  protected:
+  // ontologie draw, with the leak checker of a sanitizer build told about
+  // the libraries' own caches.
+  std::string drawn(const std::vector<std::string>& args) {
+    const testsupport::ProcessResult r = run_draw(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
+  }
+  testsupport::ProcessResult run_draw(const std::vector<std::string>& args) {
+    testsupport::EnvOverrides env = db->env();
+    env["LSAN_OPTIONS"] = "print_suppressions=0:suppressions=" +
+                          testsupport::source_path("tests/exchange/graphviz.lsan.supp");
+    return run_ontologie(args, env);
+  }
+
   std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -19,10 +33,11 @@ class Draw : public ExchangeTest {
   std::set<std::string> svg_nodes(const std::string& path) {
     const std::string svg = read(path);
     std::set<std::string> nodes;
-    std::regex node("<g id=\"node[0-9]+\" class=\"node\">\\s*<title>([^<]*)</title>");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), node); it != std::sregex_iterator();
-         ++it)
-      nodes.insert((*it)[1]);
+    const std::string node = "class=\"node\">", title = "<title>";
+    for (size_t at = svg.find(node); at != std::string::npos; at = svg.find(node, at + 1)) {
+      size_t start = svg.find(title, at) + title.size();
+      nodes.insert(svg.substr(start, svg.find('<', start) - start));
+    }
     return nodes;
   }
 };
@@ -45,11 +60,11 @@ TEST_P(Draw, ShowsTheNeighbourhoodAsFarAsAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
-    EXPECT_EQ(output(c.args), "");
+    EXPECT_EQ(drawn(c.args), "");
     EXPECT_EQ(svg_nodes(svg), c.nodes);
   }
   const std::string png = file_with("cat.png", "");
-  EXPECT_EQ(output({"draw", "cat", "-o", png}), "");
+  EXPECT_EQ(drawn({"draw", "cat", "-o", png}), "");
   EXPECT_EQ(read(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
@@ -69,7 +84,7 @@ TEST_P(Draw, FaultsGiveTheirStatus) {
        "ontologie: /nonexistent/x.svg: No such file or directory\n"},
   };
   for (const Case& c : cases) {
-    testsupport::ProcessResult r = run(c.args);
+    testsupport::ProcessResult r = run_draw(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_EQ(r.err, c.err);
   }
