@@ -63,11 +63,15 @@ start_database() {
   session=$("$loadgen" session-mode)
 }
 
+# Starts the results of this run; nothing of an earlier run in the folder
+# may reach its summary.
 record_run() {
   local load_average
   read -r load_average _ </proc/loadavg
   printf 'date,cores,machine,load_average\n%s,%s,%s,%s\n' "$(date -u +%Y-%m-%d)" "$(nproc)" \
     "$(uname -m)" "$load_average" >"$out/run.csv"
+  echo "round,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/load.csv"
+  rm -f "$out"/profile_*.perf "$out/profile_load.csv"
 }
 
 # --- the server -----------------------------------------------------------
@@ -149,7 +153,6 @@ load() {  # load TARGET CONNECTIONS MIX PREFIX [more loadgen options]: CSV rows
 phase_load() {  # phase_load MIX [mix options]
   local mix=$1 round c target rows
   shift
-  [ -f "$out/load.csv" ] || echo "round,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/load.csv"
   for round in $(seq 1 "$rounds"); do
     for c in $levels; do
       say "load $mix: round $round, $c connections"
