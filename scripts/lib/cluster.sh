@@ -297,24 +297,38 @@ write_env_files() {
   done
 }
 
-# Isolation: every packet from node N's peer address to another address,
-# and every packet to it from another, is dropped on loopback. The rules
-# live in a table of their own per folder and node, so removing the table
-# removes exactly what was added.
+# Isolation: every packet of this cluster's group communication and state
+# transfers from node N's peer address to another address, and to it from
+# another, is dropped on loopback. The peer addresses are the same in every
+# cluster on the machine, so the rules name this cluster's ports too: a
+# cluster of another folder keeps its node N. The rules live in a table of
+# their own per folder and node, so removing the table removes exactly what
+# was added.
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 nft_table() { echo "ontologie_cluster_$(printf '%s' "$dir" | cksum | cut -d' ' -f1)_$1"; }
 
+peer_ports() {  # the nodes' group-communication, IST and SST ports, as an nft set
+  local n k ports=""
+  for n in $(node_numbers); do
+    for k in 1 2 3; do ports="$ports${ports:+, }$(node_port "$n" "$k")"; done
+  done
+  echo "{ $ports }"
+}
+
 add_isolation() {
-  local table address
+  local table address ports
   table=$(nft_table "$1")
   address=$(peer_address "$1")
+  ports=$(peer_ports)
   remove_isolation "$1"
   as_root nft -f - <<NFT
 table ip $table {
   chain output {
     type filter hook output priority 0; policy accept;
-    oifname "lo" ip saddr $address ip daddr != $address drop
-    oifname "lo" ip daddr $address ip saddr != $address drop
+    oifname "lo" ip saddr $address ip daddr != $address tcp sport $ports drop
+    oifname "lo" ip saddr $address ip daddr != $address tcp dport $ports drop
+    oifname "lo" ip daddr $address ip saddr != $address tcp sport $ports drop
+    oifname "lo" ip daddr $address ip saddr != $address tcp dport $ports drop
   }
 }
 NFT

@@ -3,7 +3,12 @@
 // race of remterm and insrel, reads on one node after writes on another, a
 // node cut off from its peers, and the death of the writer node under load. One cluster serves
 // every test in turn; each test leaves all nodes running and synced.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +89,33 @@ std::vector<std::string> at_once(const std::vector<std::pair<int, std::string>>&
   go = true;
   for (auto& thread : threads) thread.join();
   return replies;
+}
+
+// Whether a connection from 127.0.0.1 to a listener of this test on the
+// address comes up within two seconds (a dropped handshake never does).
+bool loopback_connects(const std::string& address) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_in to{}, from{};
+  to.sin_family = from.sin_family = AF_INET;
+  inet_pton(AF_INET, address.c_str(), &to.sin_addr);
+  inet_pton(AF_INET, "127.0.0.1", &from.sin_addr);
+  socklen_t size = sizeof to;
+  bool up = listener >= 0 && client >= 0 &&
+            bind(listener, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+            listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&to), &size) == 0 &&
+            bind(client, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0;
+  if (up && connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    pollfd done = {client, POLLOUT, 0};
+    int error = 0;
+    socklen_t error_size = sizeof error;
+    up = errno == EINPROGRESS && poll(&done, 1, 2000) == 1 &&
+         getsockopt(client, SOL_SOCKET, SO_ERROR, &error, &error_size) == 0 && error == 0;
+  }
+  if (client >= 0) close(client);
+  if (listener >= 0) close(listener);
+  return up;
 }
 
 std::set<std::string> terms_on(int node, const std::string& prefix) {
@@ -172,6 +204,9 @@ TEST(Cluster, IsolatedNodeRefusesWithoutDenyingStoredTermsAndCatchesUp) {
     }
   } healer;
   ASSERT_TRUE(the_cluster->wait_state(3, "non-Primary 0", 30000)) << the_cluster->state(3);
+  // Only this cluster's traffic is cut: the nodes of every cluster on the
+  // machine share the peer addresses.
+  EXPECT_TRUE(loopback_connects("127.0.1.3")) << "other traffic of node 3's address was cut too";
 
   // Every command on the cut-off node gets its database-failure reply.
   const std::vector<std::pair<std::string, std::string>> cases = {
