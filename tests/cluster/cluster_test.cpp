@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,12 +57,17 @@ class ClusterEnvironment : public ::testing::Environment {
 const ::testing::Environment* const kEnvironment =
     ::testing::AddGlobalTestEnvironment(new ClusterEnvironment);
 
+// Skips or fails without a cluster; otherwise waits until every node is in
+// the primary component and synced, as the test before left them.
 #define REQUIRE_CLUSTER()                                                                     \
   do {                                                                                        \
     if (the_cluster == nullptr) {                                                             \
       if (::testsupport::database_required()) FAIL() << "the cluster's packages are missing"; \
       GTEST_SKIP() << "galera-4, haproxy, rsync or nftables is not installed";                \
     }                                                                                         \
+    for (int node = 1; node <= TestCluster::kNodes; ++node)                                   \
+      ASSERT_TRUE(the_cluster->wait_state(node, "Primary 4", 60000))                          \
+          << "node " << node << ": " << the_cluster->state(node);                             \
   } while (0)
 
 ServerOptions on_node(int node) {
@@ -338,7 +344,17 @@ TEST(Cluster, KilledWriterLosesNoAcknowledgedWriteAndRejoinsByIst) {
       previous = reply.received;
     }
   }
-  ASSERT_NE(first_success, Clock::time_point::max()) << "nothing succeeded after the kill";
+  if (first_success == Clock::time_point::max()) {
+    std::map<std::string, int> after;
+    for (const auto& client : replies)
+      for (const Reply& reply : client)
+        if (reply.sent > dead) ++after[reply.text];
+    std::string seen;
+    for (const auto& [text, count] : after) seen += std::to_string(count) + " x " + text;
+    FAIL() << "nothing succeeded after the kill; node 2: " << the_cluster->state(2)
+           << ", node 3: " << the_cluster->state(3) << "; replies after it:\n"
+           << seen;
+  }
   std::cout << "failover: the first write after the kill was acknowledged "
             << millis(first_success - dead).count() << " ms after it; the longest a client waited "
             << "between two acknowledged writes: " << millis(longest_wait).count() << " ms; "
