@@ -4,7 +4,7 @@
 # round, and the p50 latency at each table size.
 set terminal pngcairo size 900,560 font ",11"
 set grid
-set key top left
+set key below
 
 set output out."/throughput.png"
 set title "Throughput against concurrency (mixed cycle, median round)"
