@@ -1,5 +1,5 @@
-// The server under a process limit: a client that holds connections open
-// must not end the service for everyone.
+// The server short of processes or descriptors: a client that holds
+// connections open must not end the service for everyone.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -120,6 +120,19 @@ TEST(ServerUnderAProcessLimit, DropsWhatItCannotServeAndServesAgainLater) {
     if (!served_again) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(served_again) << server.log();
+  EXPECT_TRUE(server.running()) << server.log();
+}
+
+// With no descriptor left for a new connection, the listener warns and
+// tries again a little later instead of ending.
+TEST(ServerWithoutDescriptors, WarnsAndGoesOnAccepting) {
+  ServerOptions options;
+  // Standard input, output and error and the listening socket: no room for
+  // an accepted connection.
+  options.launcher = {"prlimit", "--nofile=4"};
+  ServerProcess server(options);
+  EXPECT_TRUE(server.wait_for_log("server: accept error\n", 5000)) << server.log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(server.running()) << server.log();
 }
 
