@@ -20,7 +20,7 @@ bench_settings() {  # bench_settings full|smoke
     sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"
     # Interleaved repetitions keep a slow drift of the machine's speed from
     # favouring whichever of a pair ran first.
-    matcher_args=(--benchmark_min_time=0.2 --benchmark_repetitions=5
+    matcher_args=(--benchmark_min_time=0.2 --benchmark_repetitions=9
                   --benchmark_enable_random_interleaving=true
                   --benchmark_report_aggregates_only=true)
   fi
