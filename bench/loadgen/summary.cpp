@@ -16,6 +16,8 @@ RunResults read_results(const std::string& dir) {
   results.size = read_csv_file(dir + "/size.csv");
   results.tool = read_csv_file(dir + "/tool.csv");
   results.query = read_csv_file(dir + "/query.csv");
+  results.exchange = read_csv_file(dir + "/exchange.csv");
+  results.exchange_memory = read_csv_file(dir + "/exchange_memory.csv");
   results.matcher = read_csv_file(dir + "/matcher.csv");
   results.memory = read_csv_file(dir + "/memory.csv");
   results.burst = read_csv_file(dir + "/burst.csv");

@@ -18,7 +18,9 @@ struct RunResults {
   CsvTable load;
   CsvTable size;
   CsvTable tool;
-  CsvTable query;  // ontologie's traversals, and ontcomm on indexed tables
+  CsvTable query;            // ontologie's traversals, and ontcomm on indexed tables
+  CsvTable exchange;         // ontologie export and import beside the database's own tools
+  CsvTable exchange_memory;  // the export's peak memory
   CsvTable matcher;
   CsvTable memory;
   CsvTable burst;

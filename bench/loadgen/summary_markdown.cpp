@@ -15,6 +15,9 @@ constexpr Target kSizeGrowth{"≤ 1.50", 1.50, false};
 constexpr Target kTool{"≤ 1.20", 1.20, false};
 constexpr Target kMatcher{"≤ 1.10", 1.10, false};
 constexpr Target kBurstMs{"≤ 100", 100, false};
+constexpr Target kExport{"≤ 1.50", 1.50, false};
+constexpr Target kImport{"≥ 0.50", 0.50, true};
+constexpr Target kExportMiB{"≤ 64", 64, false};
 
 // Ratios are judged as the table shows them, to two decimals.
 double shown(double ratio) { return std::round(ratio * 100) / 100; }
@@ -110,6 +113,45 @@ std::string query_rows(const CsvTable& query) {
       rows += ratio_row(label + ", p50 at " + big + " terms vs " + small + " (ms)", measured,
                         a / 1000, b / 1000, 2, kSizeGrowth);
     }
+  }
+  return rows;
+}
+
+// ontologie export against the database's client printing the same rows,
+// and import against LOAD DATA LOCAL INFILE of the same rows: for the
+// import the ratio is of rows per second, LOAD DATA's time over import's.
+std::string exchange_rows(const CsvTable& exchange, const CsvTable& memory) {
+  std::string rows;
+  for (const std::string& layout : distinct(exchange, "layout", "", "")) {
+    std::vector<std::string> sizes = distinct(exchange, "table_terms", "layout", layout);
+    const std::string& n = sizes.back();
+    auto p50 = [&](const char* name, const char* program, double* value) {
+      for (const auto& row : exchange.rows())
+        if (exchange.field(row, "case") == name && exchange.field(row, "program") == program &&
+            exchange.field(row, "layout") == layout && exchange.field(row, "table_terms") == n)
+          return parse_number(exchange.field(row, "p50_us"), value);
+      return false;
+    };
+    double mine = 0, floor = 0;
+    bool measured = p50("export", "ontologie", &mine) && p50("export", "mariadb", &floor);
+    rows += ratio_row("ontologie export (Turtle) vs mariadb --quick --batch, same rows, " + layout +
+                          " layout, " + n + " terms, p50 (s)",
+                      measured, mine / 1e6, floor / 1e6, 2, kExport);
+    measured = p50("import", "ontologie", &mine) && p50("import", "load-data", &floor);
+    double ratio = measured && mine > 0 ? shown(floor / mine) : 0;
+    rows += table_row(
+        "ontologie import of that file vs LOAD DATA LOCAL INFILE, " + layout + " layout, " + n +
+            " terms, p50 (s); ratio of rows/s",
+        measured ? number_text(mine / 1e6, 2) : "–", measured ? number_text(floor / 1e6, 2) : "–",
+        measured ? number_text(ratio, 2) : "–", kImport.text, verdict(measured, ratio, kImport));
+  }
+  for (const auto& row : memory.rows()) {
+    double kb = 0;
+    bool measured = parse_number(memory.field(row, "peak_rss_kb"), &kb);
+    rows += table_row("ontologie export peak memory, " + memory.field(row, "layout") + " layout, " +
+                          memory.field(row, "table_terms") + " terms (MiB)",
+                      measured ? number_text(kb / 1024, 1) : "–", "", "", kExportMiB.text,
+                      verdict(measured, kb / 1024, kExportMiB));
   }
   return rows;
 }
@@ -230,7 +272,8 @@ std::string summary_markdown(const RunResults& results) {
          "| Measure | Measured | Compared with | Ratio | Target | |\n"
          "|---|---:|---:|---:|---:|---|\n" +
          load_rows(results.load) + burst_rows(results.burst) + size_rows(results.size) +
-         tool_rows(results.tool) + query_rows(results.query) + matcher_rows(results.matcher) +
+         tool_rows(results.tool) + query_rows(results.query) +
+         exchange_rows(results.exchange, results.exchange_memory) + matcher_rows(results.matcher) +
          latency_table(results.size, results.tool) + memory_table(results.memory) +
          profile_markdown(results);
 }

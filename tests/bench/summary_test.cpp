@@ -141,6 +141,33 @@ TEST(OtherRows, QueryComparesTheLargestSizeWithTheSmallest) {
     EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
 }
 
+// Export against the client printing the same rows, import as rows per
+// second against LOAD DATA's, the export's memory against its bound.
+TEST(OtherRows, ExchangeRatiosAndMemory) {
+  loadgen::RunResults results;
+  results.exchange = loadgen::CsvTable(
+      "case,program,layout,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+      "import,ontologie,tool,1000000,3,0,7000000,1,1,1\n"
+      "import,load-data,tool,1000000,3,0,2800000,1,1,1\n"
+      "export,ontologie,tool,1000000,3,0,7200000,1,1,1\n"
+      "export,mariadb,tool,1000000,3,0,6000000,1,1,1\n"
+      "import,ontologie,server,1000000,3,0,15000000,1,1,1\n");
+  results.exchange_memory =
+      loadgen::CsvTable("case,layout,table_terms,peak_rss_kb\nexport,tool,1000000,9216\n");
+  std::string summary = loadgen::summary_markdown(results);
+  for (const char* row : {
+           "| ontologie export (Turtle) vs mariadb --quick --batch, same rows, tool layout, "
+           "1000000 terms, p50 (s) | 7.20 | 6.00 | 1.20 | ≤ 1.50 | met |",
+           "| ontologie import of that file vs LOAD DATA LOCAL INFILE, tool layout, 1000000 terms, "
+           "p50 (s); ratio of rows/s | 7.00 | 2.80 | 0.40 | ≥ 0.50 | **missed** |",
+           "| ontologie import of that file vs LOAD DATA LOCAL INFILE, server layout, 1000000 "
+           "terms, p50 (s); ratio of rows/s | – | – | – | ≥ 0.50 | not measured |",
+           "| ontologie export peak memory, tool layout, 1000000 terms (MiB) | 9.0 |  |  | ≤ 64 | "
+           "met |",
+       })
+    EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
+}
+
 TEST(Profile, DividesEachSidesCountsByItsRequests) {
   loadgen::RunResults results;
   // perf stat -x, output: a comment, an event it could not count, and the

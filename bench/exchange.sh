@@ -1,0 +1,74 @@
+# The phase of ontologie's export and import, sourced by bench/lib.sh, on
+# the tables that phase_query leaves at the largest size, for each layout:
+#   export --format turtle beside the database's own client printing the
+#   rows of the same query (mariadb --quick --batch), and the export's peak
+#   memory;
+#   import of that export into empty tables beside LOAD DATA LOCAL INFILE of
+#   the same rows (its terms and its relations as tab-separated files).
+# Every run starts from empty tables, made afresh inside the timed command.
+
+# timed_exchange CASE PROGRAM LAYOUT TERMS -- COMMAND...
+timed_exchange() {
+  local label="$1,$2,$3,$4"
+  shift 4
+  "$loadgen" exec --label "$label" --seconds "$tool_seconds" --min-runs 3 --strict "$@" \
+    >>"$out/exchange.csv" || failed "runs of $label"
+}
+
+# concepts_query LAYOUT: the statement that export streams (see
+# ontologie/concept_stream.cpp), for the client to print.
+concepts_query() {
+  local id=ID_Term general=ID_TermGen specific=ID_TermSpec
+  [ "$1" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
+  echo "SELECT s.Term AS specific_text, g.Term AS general_text, r.$general FROM relacje r" \
+    "JOIN termy s ON s.$id = r.$specific LEFT JOIN termy g ON g.$id = r.$general" \
+    "UNION ALL SELECT Term, NULL, NULL FROM termy WHERE $id NOT IN" \
+    "(SELECT $specific FROM relacje)" \
+    "ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)"
+}
+
+# empty_tables LAYOUT: a statement list that makes the import database's
+# tables empty, for a shell command.
+empty_tables() {
+  if [ "$1" = server ]; then
+    echo "mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import -e 'DROP TABLE IF EXISTS relacje, termy' && mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import <'$root/schema/server.sql'"
+  else
+    echo "ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontcomm' newont >/dev/null"
+  fi
+}
+
+exchange_layout() {  # exchange_layout LAYOUT TERMS
+  local layout=$1 n=$2 src=ontologie_bench_q$1 id=ID_Term general=ID_TermGen specific=ID_TermSpec
+  local file=$work/exchange_$1.ttl admin=(mariadb --defaults-file="$work/db/admin.cnf")
+  [ "$layout" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
+  say "exchange: $layout layout, $n terms"
+  ONTOLOGIE_DB_NAME=$src "$build/bin/ontologie" export -o "$file" || failed "export $layout"
+  "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $id, Term FROM termy" >"$work/terms.tsv"
+  "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $general, $specific FROM relacje" \
+    >"$work/relations.tsv"
+  timed_exchange import ontologie "$layout" "$n" -- bash -c "$(empty_tables "$layout") &&
+    ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontologie' import '$file' >/dev/null"
+  timed_exchange import load-data "$layout" "$n" -- bash -c "$(empty_tables "$layout") &&
+    mariadb --defaults-file='$work/db/admin.cnf' --local-infile=1 ontologie_bench_import -e \"
+      LOAD DATA LOCAL INFILE '$work/terms.tsv' INTO TABLE termy ($id, Term);
+      LOAD DATA LOCAL INFILE '$work/relations.tsv' INTO TABLE relacje ($general, $specific)\""
+  # The imported copy: tables as their program makes them, without the
+  # query phase's keys.
+  timed_exchange export ontologie "$layout" "$n" -- \
+    env ONTOLOGIE_DB_NAME=ontologie_bench_import "$build/bin/ontologie" export
+  timed_exchange export mariadb "$layout" "$n" -- "${admin[@]}" --quick --batch \
+    ontologie_bench_import -e "$(concepts_query "$layout")"
+  /usr/bin/time -f "export,$layout,$n,%M" -a -o "$out/exchange_memory.csv" \
+    env ONTOLOGIE_DB_NAME=ontologie_bench_import "$build/bin/ontologie" export >/dev/null ||
+    failed "export memory $layout"
+}
+
+phase_exchange() {
+  local layout n=${sizes##* }
+  say "exchange"
+  echo "case,program,layout,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us" >"$out/exchange.csv"
+  echo "case,layout,table_terms,peak_rss_kb" >"$out/exchange_memory.csv"
+  echo "DROP DATABASE IF EXISTS ontologie_bench_import; CREATE DATABASE ontologie_bench_import" |
+    mariadb --defaults-file="$work/db/admin.cnf"
+  for layout in server tool; do exchange_layout "$layout" "$n"; done
+}
