@@ -67,82 +67,79 @@ std::vector<std::vector<int>> cyclic_components(const Components& components) {
 
 namespace {
 
-// The search for the cycles through one start node: only nodes of higher
-// rank in the same component, and only those that can still lead back.
-class CycleSearch {
- public:
-  CycleSearch(const Digraph& next, const std::vector<int>& component_of,
-              const std::vector<int>& rank, std::size_t limit, std::vector<std::vector<int>>& out)
-      : next_(next), component_of_(component_of), rank_(rank), limit_(limit), out_(out) {}
-
-  // Nodes that can reach start through nodes of rank above start's.
-  void mark_leading_back(int start, const std::unordered_map<int, std::vector<int>>& previous) {
-    leads_back_.clear();
-    std::vector<int> todo{start};
-    while (!todo.empty()) {
-      int v = todo.back();
-      todo.pop_back();
-      auto found = previous.find(v);
-      if (found == previous.end()) continue;
-      for (int u : found->second) {
-        if (rank_[u] > rank_[start] && leads_back_.emplace(u, true).second) todo.push_back(u);
-      }
+// The part of next on the nodes from `first` on, renumbered from 0.
+Digraph nodes_from(const Digraph& next, int first) {
+  Digraph part(next.size() - first);
+  for (std::size_t v = first; v < next.size(); ++v) {
+    for (int w : next[v]) {
+      if (w >= first) part[v - first].push_back(w - first);
     }
   }
+  return part;
+}
 
-  void search(int start) {
-    std::vector<int> path{start};
-    std::unordered_map<int, bool> on_path{{start, true}};
-    std::vector<std::size_t> position{0};
-    while (!path.empty() && out_.size() < limit_) {
-      int v = path.back();
-      std::size_t& i = position.back();
-      if (i == next_[v].size()) {
-        on_path.erase(v);
-        path.pop_back();
-        position.pop_back();
-        continue;
-      }
-      int w = next_[v][i++];
-      if (w == start && v != start) {
-        out_.push_back(path);
-      } else if (leads_back_.count(w) && !on_path.count(w) &&
-                 component_of_[w] == component_of_[start]) {
-        path.push_back(w);
-        on_path.emplace(w, true);
-        position.push_back(0);
-      }
+// Appends every elementary cycle through start that stays within the nodes
+// of start's component in parts; part is renumbered as nodes_from does.
+void cycles_through(const Digraph& part, const Components& parts, int start,
+                    const std::vector<int>& original, std::size_t limit,
+                    std::vector<std::vector<int>>& out) {
+  std::vector<int> path{start};
+  std::vector<char> on_path(part.size(), 0);
+  on_path[start] = 1;
+  std::vector<std::size_t> position{0};
+  while (!path.empty() && out.size() < limit) {
+    int v = path.back();
+    if (position.back() == part[v].size()) {
+      on_path[v] = 0;
+      path.pop_back();
+      position.pop_back();
+      continue;
+    }
+    int w = part[v][position.back()++];
+    if (w == start) {
+      std::vector<int> cycle;
+      for (int node : path) cycle.push_back(original[node]);
+      out.push_back(std::move(cycle));
+    } else if (!on_path[w] && parts.of[w] == parts.of[start]) {
+      path.push_back(w);
+      on_path[w] = 1;
+      position.push_back(0);
     }
   }
-
- private:
-  const Digraph& next_;
-  const std::vector<int>& component_of_;
-  const std::vector<int>& rank_;
-  std::size_t limit_;
-  std::vector<std::vector<int>>& out_;
-  std::unordered_map<int, bool> leads_back_;
-};
+}
 
 }  // namespace
 
+// Johnson's order: the cycles through the least node of the least
+// component that still has a cycle, then the same without that node, so
+// that a node that is on no more cycles costs nothing more.
 void elementary_cycles(const Digraph& next, const std::vector<int>& component,
                        const std::vector<int>& component_of, const std::vector<int>& rank,
                        std::size_t limit, std::vector<std::vector<int>>& cycles) {
   if (component.size() < 2) return;
-  std::unordered_map<int, std::vector<int>> previous;
-  for (int v : component) {
-    for (int w : next[v]) {
-      if (w != v && component_of[w] == component_of[v]) previous[w].push_back(v);
+  std::vector<int> original = component;
+  std::sort(original.begin(), original.end(), [&rank](int a, int b) { return rank[a] < rank[b]; });
+  std::unordered_map<int, int> local;
+  for (std::size_t i = 0; i < original.size(); ++i) local.emplace(original[i], static_cast<int>(i));
+  Digraph within(original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    for (int w : next[original[i]]) {
+      if (w != original[i] && component_of[w] == component_of[original[i]]) {
+        within[i].push_back(local.at(w));
+      }
     }
   }
-  std::vector<int> starts = component;
-  std::sort(starts.begin(), starts.end(), [&rank](int a, int b) { return rank[a] < rank[b]; });
-  CycleSearch search(next, component_of, rank, limit, cycles);
-  for (int start : starts) {
-    if (cycles.size() >= limit) return;
-    search.mark_leading_back(start, previous);
-    search.search(start);
+  for (int first = 0; first + 1 < static_cast<int>(within.size()) && cycles.size() < limit;) {
+    Digraph part = nodes_from(within, first);
+    Components parts = strong_components(part);
+    std::vector<int> size(parts.count, 0);
+    for (int c : parts.of) ++size[c];
+    int start = 0;
+    while (start < static_cast<int>(part.size()) && size[parts.of[start]] < 2) ++start;
+    if (start == static_cast<int>(part.size())) return;
+    std::vector<int> names(original.begin() + first, original.end());
+    cycles_through(part, parts, start, names, limit, cycles);
+    first += start + 1;
   }
 }
 

@@ -93,6 +93,9 @@ TEST_P(Graph, ChainClosedIntoALoop) {
   EXPECT_EQ(output({"ancestors", "c0"}), model.ancestors(0));
   EXPECT_EQ(output({"descendants", "c0"}), model.descendants(0));
   EXPECT_EQ(output({"paths", "c5"}), model.paths(5));
+  const ProcessResult check = run({"check"});
+  EXPECT_EQ(check.out, model.cycles().at(0) + "\n");
+  EXPECT_EQ(check.status, 1);
 }
 
 TEST_P(Graph, UnknownTermIsStatusOne) {
