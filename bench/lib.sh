@@ -30,6 +30,7 @@ bench_settings() {  # bench_settings full|smoke
 
 cleanup() {
   stop_server
+  stop_cluster
   [ -z "${work:-}" ] || { scripts/db stop "$work/db" >/dev/null 2>&1 || true; rm -rf "$work"; }
 }
 
@@ -271,6 +272,71 @@ phase_size() {
       "${tool[@]}" "$build/bin/ontcomm" gen "p$m"
   done
   largest=$loaded
+}
+
+# --- the cluster ---------------------------------------------------------------
+cluster_server_pid=""
+
+stop_cluster() {
+  local children
+  if [ -n "$cluster_server_pid" ]; then
+    children=$(ps -o pid= --ppid "$cluster_server_pid" 2>/dev/null || true)
+    kill "$cluster_server_pid" 2>/dev/null || true
+    # shellcheck disable=SC2086  # one pid per word
+    [ -z "$children" ] || kill $children 2>/dev/null || true
+    cluster_server_pid=""
+  fi
+  [ ! -f "${work:-}/cluster/nodes" ] || scripts/cluster stop "$work/cluster" >/dev/null 2>&1 || true
+}
+
+# A server whose database is the cluster behind HAProxy, preloaded as the
+# single database is; cluster_port is its port.
+start_cluster() {
+  local i
+  # The nodes' user must pass through the work folder to their own.
+  chmod 711 "$work"
+  scripts/install-deps cluster && scripts/cluster start "$work/cluster" 2>"$work/cluster.log" ||
+    { tail -5 "$work/cluster.log" >&2; return 1; }
+  (. "$work/cluster/env" && "$loadgen" preload --layout server --reset --extras --from 0 \
+    --to "$first_size") || return 1
+  cluster_port=$(pick_port)
+  (. "$work/cluster/env" && ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$cluster_port \
+    exec "$build/bin/server" 2>/dev/null </dev/null) &
+  cluster_server_pid=$!
+  for i in $(seq 1 50); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$cluster_port") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# 16 connections of insterm alone and of general alone, against one server
+# on the single database and one server through HAProxy on three Galera
+# nodes, side by side in each round. Every reply is checked, but a wrong one
+# is counted (the summary shows them) rather than ending the phase: about
+# one database connection in ten thousand through HAProxy is lost during
+# its login, and the command then rightly answers that it could not connect.
+phase_cluster() {
+  local round mix side port rows options
+  say "cluster"
+  start_cluster || { failed "cluster start"; stop_cluster; return 0; }
+  echo "round,side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/cluster.csv"
+  for round in $(seq 1 "$rounds"); do
+    for mix in insterm general; do
+      options=()
+      [ "$mix" = insterm ] || options=(--general-term p5 --general-name p2)
+      for side in single cluster; do
+        port=$kb_port
+        [ "$side" = single ] || port=$cluster_port
+        rows=$("$loadgen" load --target server --port "$port" --connections 16 --mix "$mix" \
+          --prefix "k${round}${side:0:1}" --seconds "$seconds" --warmup "$warmup" \
+          "${options[@]}") || failed "cluster $mix $side"
+        printf '%s\n' "$rows" | sed "s/^/$round,$side,/" >>"$out/cluster.csv"
+        : >"$work/server.log"
+      done
+    done
+  done
+  stop_cluster
 }
 
 # How the database runs each lookup at the largest size: the plans explain

@@ -24,6 +24,9 @@ struct RunResults {
   CsvTable matcher;
   CsvTable memory;
   CsvTable burst;
+  // The cluster phase: the load rows with a column "side", "single" (one
+  // server on one database) or "cluster" (through HAProxy on Galera).
+  CsvTable cluster;
   // perf stat counts by name of the profiled side or run, and the load rows
   // of the profiled request runs (with a column "side").
   std::map<std::string, std::map<std::string, double>> profile;
@@ -63,6 +66,10 @@ std::vector<RoundValues> load_rounds(const CsvTable& load, const std::string& mi
                                      const std::string& connections, const std::string& column);
 
 std::string summary_markdown(const RunResults& results);
+
+// The cluster phase's rows of the summary table: for each mix and level the
+// median round of cluster/single throughput; "" without a cluster phase.
+std::string cluster_rows(const CsvTable& cluster);
 
 // The profile tables alone (part of the summary); "" when nothing was profiled.
 std::string profile_markdown(const RunResults& results);

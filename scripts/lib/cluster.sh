@@ -49,6 +49,8 @@ prepare_folder() {  # prepare_folder NODES: the folder, node folders and ports
   # The nodes' user must reach its folders; nothing else is readable.
   chmod 711 "$dir"
   echo "$count" >"$dir/nodes"
+  runuser_can_read "$dir/nodes" ||
+    die "the user $(run_user) cannot reach $dir: every folder above it must be searchable"
   [ -f "$dir/base" ] || pick_base "$count" >"$dir/base"
   for n in $(node_numbers); do
     mkdir -p "$(node_dir "$n")/tmp"

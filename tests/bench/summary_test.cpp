@@ -89,6 +89,53 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
+// One cluster-phase row: the "all" row of one side in one round.
+std::string cluster_row(int round, const char* side, double rps, int errors = 0) {
+  return std::to_string(round) + "," + side + ",insterm,server,16,all,100," +
+         std::to_string(errors) + ",3.000," + std::to_string(rps) + ",1000,2000,1000,5000\n";
+}
+
+TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
+  const char* header =
+      "round,side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,"
+      "p99_us,mean_us,max_us\n";
+  const char* what =
+      "| Cluster throughput, insterm, 16 connections: HAProxy and three Galera nodes vs one "
+      "database (requests/s) | ";
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::string expected;  // "" when no row may appear
+  };
+  const Case cases[] = {
+      // Ratios 0.50, 0.40, 0.60: the middle one.
+      {"Odd",
+       cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 500) +
+           cluster_row(2, "single", 1000) + cluster_row(2, "cluster", 400) +
+           cluster_row(3, "cluster", 600) + cluster_row(3, "single", 1000),
+       std::string(what) + "500 | 1000 | 0.50 |"},
+      // Ratios 0.40 and 0.60: the lower, less favourable to the cluster.
+      {"Even",
+       cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 400) +
+           cluster_row(2, "single", 1000) + cluster_row(2, "cluster", 600),
+       std::string(what) + "400 | 1000 | 0.40 |"},
+      {"SingleMissing", cluster_row(1, "cluster", 400), std::string(what) + "– | – | – |"},
+      {"WrongReplies", cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 500, 3),
+       "| Wrong replies (cluster phase) | 3 |"},
+      {"NoPhase", "", ""},
+  };
+  for (const Case& c : cases) {
+    loadgen::RunResults results;
+    if (!c.rows.empty()) results.cluster = loadgen::CsvTable(header + c.rows);
+    std::string summary = loadgen::summary_markdown(results);
+    if (c.expected.empty()) {
+      EXPECT_EQ(summary.find("Cluster"), std::string::npos) << c.name << "\n" << summary;
+    } else {
+      EXPECT_NE(summary.find(c.expected), std::string::npos) << c.name << "\n" << summary;
+    }
+  }
+}
+
 TEST(OtherRows, MatcherTakesTheMedianRepetitionAndToolTheCProgram) {
   loadgen::RunResults results;
   results.matcher = loadgen::CsvTable(
