@@ -1,4 +1,4 @@
-// The whole ontology out of the tables, as one ordered join streamed row by
+// The whole ontology out of the tables, as one ordered query streamed row by
 // row: each term in bytewise order with its direct generalisations.
 #ifndef ONTOLOGIE_ONTOLOGIE_CONCEPT_STREAM_H_
 #define ONTOLOGIE_ONTOLOGIE_CONCEPT_STREAM_H_

@@ -98,6 +98,30 @@ TEST_P(RoundTrip, RdflibFindsEveryConceptLabelAndBroaderLink) {
   EXPECT_EQ(links, stored_relations());
 }
 
+// Progress goes to standard error only when it is a terminal: under
+// script(1), which gives the program one, and not in the runs above.
+TEST_P(RoundTrip, ProgressOnATerminalOnly) {
+  add_sample();
+  const std::string path = file_with("progress.ttl", "");
+  testsupport::EnvOverrides env = db->env();
+  for (const std::string& command :
+       {"export -o " + path, "import --replace " + path + " >/dev/null"}) {
+    const testsupport::ProcessResult r = testsupport::run_program(
+        {"/usr/bin/script", "-qec", testsupport::bin_path("ontologie") + " " + command,
+         "/dev/null"},
+        "", env);
+    EXPECT_EQ(r.status, 0) << command << r.out;
+    const std::string what = command[0] == 'e' ? " terms exported, " : " rows imported, ";
+    EXPECT_NE(r.out.find("\rontologie: " +
+                         std::to_string(command[0] == 'e' ? stored_terms().size()
+                                                          : stored_terms().size() +
+                                                                stored_relations().size()) +
+                         what),
+              std::string::npos)
+        << command << ": " << r.out;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, RoundTrip, ::testing::Values("tool", "server"), layout_name);
 
 }  // namespace
