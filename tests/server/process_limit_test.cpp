@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,17 +124,47 @@ TEST(ServerUnderAProcessLimit, DropsWhatItCannotServeAndServesAgainLater) {
   EXPECT_TRUE(server.running()) << server.log();
 }
 
+// The lowest descriptor number that the process has free, once two looks a
+// little apart agree (the listener holds a connection only for a moment).
+int lowest_free_descriptor(pid_t pid) {
+  int previous = -1;
+  for (;;) {
+    std::set<int> open;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+      open.insert(std::atoi(entry.path().filename().c_str()));
+    }
+    int lowest = 0;
+    while (open.count(lowest) != 0) ++lowest;
+    if (lowest == previous) return lowest;
+    previous = lowest;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 // With no descriptor left for a new connection, the listener warns and
-// tries again a little later instead of ending.
-TEST(ServerWithoutDescriptors, WarnsAndGoesOnAccepting) {
-  ServerOptions options;
-  // Standard input, output and error and the listening socket: no room for
-  // an accepted connection.
-  options.launcher = {"prlimit", "--nofile=4"};
-  ServerProcess server(options);
+// tries again a little later instead of ending, and serves what waits once
+// it can.
+TEST(ServerWithoutDescriptors, WarnsAndServesOnceDescriptorsAreBack) {
+  ServerProcess server;
+  ASSERT_TRUE(server.running()) << server.log();
+  rlimit before;
+  ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+  rlimit none_left = before;
+  none_left.rlim_cur = static_cast<rlim_t>(lowest_free_descriptor(server.pid()));
+  ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &none_left, nullptr), 0);
+
+  // The accept already waiting holds its descriptor; the next one has none.
+  LineConnection first(server.port());
+  EXPECT_EQ(first.request(""), kNoCommand);
   EXPECT_TRUE(server.wait_for_log("server: accept error\n", 5000)) << server.log();
+  LineConnection waiting(server.port());  // stays in the backlog meanwhile
+  ASSERT_TRUE(waiting.send("\n"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(server.running()) << server.log();
+
+  ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+  EXPECT_EQ(waiting.read_line(), kNoCommand) << server.log();
 }
 
 }  // namespace
