@@ -157,6 +157,7 @@ expect_eq "a request over the socket" "ok: term added" "$(requests 'insterm cow'
 
 # A restart while clients are connected comes back serving; their children end.
 held=("$(hold_connection)" "$(hold_connection)")
+main=$(unit MainPID)
 inside systemctl restart ontologie-server
 gone "$main" "${held[@]}" || fail "processes of the old service remain after the restart: $(inside journalctl -n 30 --no-pager)"
 wait_serving
