@@ -5,7 +5,8 @@
 # the port, a service that serves and logs, keeps its hardening in practice,
 # reaches the database over TCP or its socket as configured, survives a
 # killed child, stops with every child and comes back from a restart; and a
-# removal and purge that leave nothing behind.
+# removal and purge that leave nothing behind. Where no systemd runs, a
+# plain install and purge succeed too.
 # Usage: check-service.sh DEB_DIR CACHE_DIR SOURCE_DIR
 set -euo pipefail
 here=$(dirname "$0")
@@ -206,4 +207,11 @@ step 7 $'y\n'
 if inside dpkg-query -W ontologie >/dev/null 2>&1; then fail "dpkg still knows the package after the purge"; fi
 left=$(inside find /etc /usr /var/lib -path /var/lib/mysql -prune -o -name '*ontologie*' -print)
 expect_eq "files left after the purge" "" "$left"
+# Where no systemd runs and no /proc is mounted (a plain chroot, as in an
+# image build), the package installs and purges all the same.
+power_off
+for action in "dpkg -i /root/$(basename "$deb")" "dpkg --purge ontologie"; do
+  chroot "$container_root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin $action >"$scratch/out" 2>&1 ||
+    fail "$action in a chroot: $(cat "$scratch/out")"
+done
 echo "ok: the package under systemd in a booted container"
