@@ -1,6 +1,5 @@
 // broader, narrower, ancestors, descendants.
 #include <algorithm>
-#include <tuple>
 
 #include "ontologie/commands.h"
 #include "ontologie/ontology.h"
@@ -29,20 +28,20 @@ CommandAction direct(CLI::App& command, Direction direction) {
   };
 }
 
+// Level by level, so that only the terms seen are held, not their texts.
 CommandAction closure(CLI::App& command, Direction direction) {
   auto term = add_term_argument(command, "TERM", "a stored term");
   return [term, direction](Context& ctx) {
     Database& db = ctx.db();
     const Layout& layout = ctx.layout();
-    Reach reach = traverse(db, layout, direction, term_ids(db, layout, *term));
-    std::vector<std::pair<int, const std::string*>> found;
-    for (const auto& [id, distance] : reach.distance) {
-      if (distance > 0) found.emplace_back(distance, &reach.text.at(id));
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-      return std::tie(a.first, *a.second) < std::tie(b.first, *b.second);
-    });
-    for (const auto& [distance, text] : found) ctx.out() << distance << '\t' << *text << '\n';
+    traverse_levels(db, layout, direction, term_ids(db, layout, *term),
+                    [&ctx](int distance, std::vector<Step>& reached) {
+                      std::sort(reached.begin(), reached.end(),
+                                [](const Step& a, const Step& b) { return a.text < b.text; });
+                      for (const Step& step : reached) {
+                        ctx.out() << distance << '\t' << step.text << '\n';
+                      }
+                    });
     return EXIT_OK;
   };
 }

@@ -1,5 +1,7 @@
 #include "ontologie/traversal.h"
 
+#include <unordered_set>
+
 namespace ontologie {
 
 Reach traverse(Database& db, const Layout& layout, Direction direction,
@@ -23,6 +25,22 @@ Reach traverse(Database& db, const Layout& layout, Direction direction,
     level.swap(next_level);
   }
   return reach;
+}
+
+void traverse_levels(Database& db, const Layout& layout, Direction direction,
+                     const std::vector<TermId>& start,
+                     const std::function<void(int distance, std::vector<Step>& reached)>& visit) {
+  std::unordered_set<TermId> seen(start.begin(), start.end());
+  std::vector<TermId> level = start;
+  for (int depth = 1; !level.empty(); ++depth) {
+    std::vector<Step> reached;
+    for (Step& step : steps_to_terms(db, layout, direction, level)) {
+      if (seen.insert(step.to).second) reached.push_back(std::move(step));
+    }
+    level.clear();
+    for (const Step& step : reached) level.push_back(step.to);
+    visit(depth, reached);
+  }
 }
 
 }  // namespace ontologie

@@ -4,6 +4,7 @@
 #ifndef ONTOLOGIE_ONTOLOGIE_TRAVERSAL_H_
 #define ONTOLOGIE_ONTOLOGIE_TRAVERSAL_H_
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,13 @@ struct Reach {
 // not followed.
 Reach traverse(Database& db, const Layout& layout, Direction direction,
                const std::vector<TermId>& start, int max_steps = -1);
+
+// The same traversal, keeping only which terms were reached: hands each
+// level's newly reached terms (the steps that reached them first, the text
+// in each) to visit with the level's distance, 1 for the first.
+void traverse_levels(Database& db, const Layout& layout, Direction direction,
+                     const std::vector<TermId>& start,
+                     const std::function<void(int distance, std::vector<Step>& reached)>& visit);
 
 }  // namespace ontologie
 
