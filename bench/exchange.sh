@@ -21,7 +21,7 @@ concepts_query() {
   local id=ID_Term general=ID_TermGen specific=ID_TermSpec
   [ "$1" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
   echo "SELECT s.Term AS specific_text, g.Term AS general_text, r.$general FROM relacje r" \
-    "JOIN termy s ON s.$id = r.$specific LEFT JOIN termy g ON g.$id = r.$general" \
+    "LEFT JOIN termy s ON s.$id = r.$specific LEFT JOIN termy g ON g.$id = r.$general" \
     "UNION ALL SELECT Term, NULL, NULL FROM termy WHERE $id NOT IN" \
     "(SELECT $specific FROM relacje)" \
     "ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)"

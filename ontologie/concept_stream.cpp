@@ -13,10 +13,11 @@ namespace ontologie {
 std::string concepts_query(const Layout& layout) {
   const std::string term(layout.term), id(layout.term_id);
   return "SELECT s." + term + " AS specific_text, g." + term + " AS general_text, r." +
-         layout.general + " FROM " + layout.relations + " r JOIN " + layout.terms + " s ON s." +
-         id + " = r." + layout.specific + " LEFT JOIN " + layout.terms + " g ON g." + id + " = r." +
-         layout.general + " UNION ALL SELECT " + term + ", NULL, NULL FROM " + layout.terms +
-         " WHERE " + id + " NOT IN (SELECT " + layout.specific + " FROM " + layout.relations +
+         layout.general + " FROM " + layout.relations + " r LEFT JOIN " + layout.terms +
+         " s ON s." + id + " = r." + layout.specific + " LEFT JOIN " + layout.terms + " g ON g." +
+         id + " = r." + layout.general + " UNION ALL SELECT " + term + ", NULL, NULL FROM " +
+         layout.terms + " WHERE " + id + " NOT IN (SELECT " + layout.specific + " FROM " +
+         layout.relations +
          ") ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)";
 }
 
@@ -33,6 +34,10 @@ StreamCounts stream_concepts(Database& db, const Layout& layout, exchange::Conce
     progress.add();
   };
   db.each_row(concepts_query(layout), [&](const Row& row) {
+    if (row.is_null(0)) {  // the specific term is not stored
+      ++counts.dangling;
+      return;
+    }
     if (!open || row.text(0) != term) {
       if (open) flush();
       term.assign(row.text(0));

@@ -13,8 +13,8 @@ namespace ontologie {
 struct StreamCounts {
   unsigned long long terms = 0;
   unsigned long long relations = 0;
-  // Relations whose general term is not stored: they name no text, so no
-  // format can carry them (`check` lists them).
+  // Relations that name a term which is not stored: they have no text on
+  // that side, so no format can carry them (`check` lists them).
   unsigned long long dangling = 0;
 };
 

@@ -67,7 +67,7 @@ int run_export(const ExportOptions& options, Context& ctx) {
   }
   if (counts.dangling > 0)
     std::cerr << "ontologie: left out " << counts.dangling
-              << " relations whose general term is not stored (see check)\n";
+              << " relations that name a term which is not stored (see check)\n";
   return EXIT_OK;
 }
 

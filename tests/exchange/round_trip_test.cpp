@@ -47,9 +47,9 @@ TEST_P(RoundTrip, ReplaceRemovesWhatTheFileDoesNotHold) {
   EXPECT_EQ(stored_relations(), (std::set<std::pair<std::string, std::string>>{{"cat", "dog"}}));
 }
 
-// A relation whose general term is gone names no text: it is left out, and
-// said so, while everything else goes out.
-TEST_P(RoundTrip, RelationsToAMissingGeneralTermAreLeftOutWithAWarning) {
+// A relation whose general or specific term is gone names no text: it is
+// left out, and said so, while everything else goes out.
+TEST_P(RoundTrip, RelationsToAMissingTermAreLeftOutWithAWarning) {
   create_tables();
   add_term("cat");
   const std::string columns =
@@ -57,11 +57,12 @@ TEST_P(RoundTrip, RelationsToAMissingGeneralTermAreLeftOutWithAWarning) {
   const std::string id = tool_layout() ? "ID_Term" : "ID_Termu";
   db->exec("SET foreign_key_checks = 0");  // the server's schema has keys that forbid it
   db->exec("INSERT INTO relacje " + columns + " SELECT 99999, " + id + " FROM termy");
+  db->exec("INSERT INTO relacje " + columns + " SELECT " + id + ", 99998 FROM termy");
   const testsupport::ProcessResult r = run({"export", "--format", "csv"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "kind,term,broader\r\nconcept,\"cat\",\r\n");
   EXPECT_EQ(r.err,
-            "ontologie: left out 1 relations whose general term is not stored (see check)\n");
+            "ontologie: left out 2 relations that name a term which is not stored (see check)\n");
 }
 
 TEST_P(RoundTrip, RdflibFindsEveryConceptLabelAndBroaderLink) {
@@ -106,16 +107,16 @@ TEST_P(RoundTrip, ProgressOnATerminalOnly) {
   testsupport::EnvOverrides env = db->env();
   for (const std::string& command :
        {"export -o " + path, "import --replace " + path + " >/dev/null"}) {
-    const testsupport::ProcessResult r = testsupport::run_program(
-        {"/usr/bin/script", "-qec", testsupport::bin_path("ontologie") + " " + command,
-         "/dev/null"},
-        "", env);
+    const testsupport::ProcessResult r =
+        testsupport::run_program({"/usr/bin/script", "-qec",
+                                  testsupport::bin_path("ontologie") + " " + command, "/dev/null"},
+                                 "", env);
     EXPECT_EQ(r.status, 0) << command << r.out;
     const std::string what = command[0] == 'e' ? " terms exported, " : " rows imported, ";
     EXPECT_NE(r.out.find("\rontologie: " +
-                         std::to_string(command[0] == 'e' ? stored_terms().size()
-                                                          : stored_terms().size() +
-                                                                stored_relations().size()) +
+                         std::to_string(command[0] == 'e'
+                                            ? stored_terms().size()
+                                            : stored_terms().size() + stored_relations().size()) +
                          what),
               std::string::npos)
         << command << ": " << r.out;
