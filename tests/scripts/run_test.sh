@@ -14,7 +14,8 @@ build=$2
 unset ONTOLOGIE_KB_ADDRESS ONTOLOGIE_DB_SERVER_OPTIONS
 export ONTOLOGIE_BUILD_DIR=$build
 runs=()
-cleanup_steps+=('stop_runs')
+# Before the scratch folder goes: the runs stop their databases by the pid files in it.
+cleanup_steps=('stop_runs' "${cleanup_steps[@]}")
 
 # start_run NAME FOLDER PORT: scripts/run in the background, output in
 # $scratch/NAME.out; its pid in $run_pid.
@@ -100,4 +101,7 @@ expect_run_fails taken run "$taken" "the server did not start on 127.0.0.1:$take
 
 ONTOLOGIE_DB_SERVER_OPTIONS=--no-such-option expect_run_fails no_db run "$(free_port)" \
   "the database did not start"
+kill -TERM "$waiting"
+wait "$waiting" || true
+! "$root/scripts/db" status "$scratch/other/db" || fail "the waiting run left its database running"
 echo "PASS"
