@@ -1,6 +1,5 @@
 #include "tests/cluster/test_cluster.h"
 
-#include <mysql.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -97,30 +96,14 @@ namespace {
 
 testsupport::Rows run_query(int port, const std::string& password, const std::string& sql,
                             bool wait_sync) {
-  MYSQL handle;
-  mysql_init(&handle);
-  if (wait_sync) mysql_options(&handle, MYSQL_INIT_COMMAND, "SET SESSION wsrep_sync_wait=1");
-  unsigned timeout = 5;
-  mysql_options(&handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-  if (mysql_real_connect(&handle, "127.0.0.1", "ontologie", password.c_str(), "ontologie",
-                         static_cast<unsigned>(port), nullptr, 0) == nullptr ||
-      mysql_query(&handle, sql.c_str()) != 0) {
-    std::string message = mysql_error(&handle);
-    mysql_close(&handle);
-    throw std::runtime_error("query on port " + std::to_string(port) + " failed: " + message);
-  }
-  testsupport::Rows rows;
-  if (MYSQL_RES* result = mysql_store_result(&handle)) {
-    unsigned fields = mysql_num_fields(result);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-      std::vector<std::string> values;
-      for (unsigned i = 0; i < fields; ++i) values.push_back(row[i] ? row[i] : "NULL");
-      rows.push_back(values);
-    }
-    mysql_free_result(result);
-  }
-  mysql_close(&handle);
-  return rows;
+  testsupport::Endpoint endpoint;
+  endpoint.port = port;
+  endpoint.user = "ontologie";
+  endpoint.password = password;
+  endpoint.database = "ontologie";
+  if (wait_sync) endpoint.init_command = "SET SESSION wsrep_sync_wait=1";
+  endpoint.connect_timeout = 5;
+  return testsupport::query_once(endpoint, sql);
 }
 
 }  // namespace

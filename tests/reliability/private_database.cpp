@@ -1,6 +1,5 @@
 #include "tests/reliability/private_database.h"
 
-#include <mysql.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -110,27 +109,12 @@ void PrivateDatabase::admin_sql(const std::string& statements) const {
 
 testsupport::Rows PrivateDatabase::query(const std::string& sql,
                                          const std::string& database) const {
-  MYSQL handle;
-  mysql_init(&handle);
-  if (mysql_real_connect(&handle, "127.0.0.1", user_.c_str(), password_.c_str(), database.c_str(),
-                         static_cast<unsigned>(port_), nullptr, 0) == nullptr ||
-      mysql_query(&handle, sql.c_str()) != 0) {
-    std::string message = mysql_error(&handle);
-    mysql_close(&handle);
-    throw std::runtime_error("query failed: " + message);
-  }
-  testsupport::Rows rows;
-  if (MYSQL_RES* result = mysql_store_result(&handle)) {
-    unsigned fields = mysql_num_fields(result);
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-      std::vector<std::string> values;
-      for (unsigned i = 0; i < fields; ++i) values.push_back(row[i] ? row[i] : "NULL");
-      rows.push_back(values);
-    }
-    mysql_free_result(result);
-  }
-  mysql_close(&handle);
-  return rows;
+  testsupport::Endpoint endpoint;
+  endpoint.port = port_;
+  endpoint.user = user_;
+  endpoint.password = password_;
+  endpoint.database = database;
+  return testsupport::query_once(endpoint, sql);
 }
 
 }  // namespace reliability

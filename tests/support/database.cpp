@@ -121,6 +121,36 @@ void TestDatabase::exec_file(const std::string& path) {
 
 void TestDatabase::apply_server_schema() { exec_file(source_path("schema/server.sql")); }
 
+Rows query_once(const Endpoint& endpoint, const std::string& sql) {
+  MYSQL handle;
+  mysql_init(&handle);
+  if (!endpoint.init_command.empty())
+    mysql_options(&handle, MYSQL_INIT_COMMAND, endpoint.init_command.c_str());
+  if (endpoint.connect_timeout != 0)
+    mysql_options(&handle, MYSQL_OPT_CONNECT_TIMEOUT, &endpoint.connect_timeout);
+  if (mysql_real_connect(&handle, "127.0.0.1", endpoint.user.c_str(), endpoint.password.c_str(),
+                         endpoint.database.c_str(), static_cast<unsigned>(endpoint.port), nullptr,
+                         0) == nullptr ||
+      mysql_query(&handle, sql.c_str()) != 0) {
+    std::string message = mysql_error(&handle);
+    mysql_close(&handle);
+    throw std::runtime_error("query on port " + std::to_string(endpoint.port) +
+                             " failed: " + message);
+  }
+  Rows rows;
+  if (MYSQL_RES* result = mysql_store_result(&handle)) {
+    unsigned fields = mysql_num_fields(result);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+      std::vector<std::string> values;
+      for (unsigned i = 0; i < fields; ++i) values.push_back(row[i] ? row[i] : "NULL");
+      rows.push_back(values);
+    }
+    mysql_free_result(result);
+  }
+  mysql_close(&handle);
+  return rows;
+}
+
 EnvOverrides TestDatabase::env() const { return {{"ONTOLOGIE_DB_NAME", name_}}; }
 
 }  // namespace testsupport

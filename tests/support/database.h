@@ -60,6 +60,21 @@ class TestDatabase {
   std::string name_;
 };
 
+// Where and as whom query_once connects: a server on 127.0.0.1.
+struct Endpoint {
+  int port = 0;
+  std::string user;
+  std::string password;
+  std::string database;
+  std::string init_command;      // run first on the connection when not empty
+  unsigned connect_timeout = 0;  // seconds; 0 keeps the library's default
+};
+
+// Connects to ENDPOINT, runs one statement, returns its rows as text and
+// closes the connection. Throws std::runtime_error with the database's
+// message when the connect or the statement fails.
+Rows query_once(const Endpoint& endpoint, const std::string& sql);
+
 // Path of a file in the source tree, e.g. "schema/server.sql".
 std::string source_path(const std::string& relative);
 
