@@ -1,6 +1,9 @@
 // The server process and the line protocol's framing, with the database out
 // of reach: everything here is answered before or without a database.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -178,9 +181,10 @@ TEST_F(Server, ServesSeveralClientsAtOnce) {
 
 // 200 clients connect at the same instant. A handshake that finds the queue
 // of connections not yet accepted full is dropped and retried a second or
-// more later, so any client that takes a second was refused once; with the
-// queue at its largest a burst is served in tens of milliseconds, and the
-// bound is far above that so that a busy machine does not trip it.
+// more later: that retry is the latency cliff, so the test counts the
+// retransmissions of every client's socket rather than timing it (a slow,
+// sanitized server on a busy machine can take a second without any retry).
+// The benchmarks time the burst.
 TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
   constexpr int kClients = 200;
   std::mutex mutex;
@@ -188,6 +192,7 @@ TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
   bool open = false;
   int at_gate = 0;
   std::vector<double> seconds(kClients, -1);
+  std::vector<long> retransmits(kClients, -1);
   std::vector<std::string> replies(kClients);
   std::vector<std::thread> clients;
   for (int i = 0; i < kClients; ++i) {
@@ -202,6 +207,10 @@ TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
       try {
         LineConnection connection(server_->port());
         replies[i] = connection.request("");
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (getsockopt(connection.descriptor(), IPPROTO_TCP, TCP_INFO, &info, &size) == 0)
+          retransmits[i] = info.tcpi_total_retrans;
       } catch (const std::runtime_error& failure) {
         replies[i] = failure.what();
       }
@@ -219,7 +228,7 @@ TEST_F(Server, ABurstOfConnectsIsServedWithoutARetriedHandshake) {
   for (std::thread& client : clients) client.join();
   for (int i = 0; i < kClients; ++i) {
     EXPECT_EQ(replies[i], kNoCommand) << "client " << i;
-    EXPECT_LT(seconds[i], 1.0) << "client " << i;
+    EXPECT_EQ(retransmits[i], 0) << "client " << i << ", served after " << seconds[i] << " s";
   }
 }
 
