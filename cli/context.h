@@ -1,8 +1,8 @@
 // What a command works with: the global options, the connection (opened on
 // first use, so that --help and usage errors never need a database) and the
 // layout of the tables.
-#ifndef ONTOLOGIE_ONTOLOGIE_CONTEXT_H_
-#define ONTOLOGIE_ONTOLOGIE_CONTEXT_H_
+#ifndef ONTOLOGIE_CLI_CONTEXT_H_
+#define ONTOLOGIE_CLI_CONTEXT_H_
 
 #include <memory>
 #include <ostream>
@@ -53,4 +53,4 @@ class Context {
 
 }  // namespace ontologie
 
-#endif  // ONTOLOGIE_ONTOLOGIE_CONTEXT_H_
+#endif  // ONTOLOGIE_CLI_CONTEXT_H_

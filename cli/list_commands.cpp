@@ -1,5 +1,5 @@
 // terms and relations: the whole ontology as sorted lines.
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/ontology.h"
 
 namespace ontologie {

@@ -1,7 +1,7 @@
 // check and stats.
 #include <algorithm>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/whole_graph.h"
 
 namespace ontologie {

@@ -1,7 +1,7 @@
 // index: the secondary indexes that make the tool's lookups by text and by
 // specific term use a key, and on request the change of its tables to
 // InnoDB (rows that a Galera cluster replicates) with a unique key on Term.
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 
 namespace ontologie {
 

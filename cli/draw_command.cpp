@@ -5,7 +5,7 @@
 #include <sstream>
 #include <utility>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/exchange/dot.h"
 #include "ontologie/exchange/render.h"
 #include "ontologie/ontology.h"

@@ -1,4 +1,4 @@
-#include "ontologie/context.h"
+#include "cli/context.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
-#include "ontologie/app.h"
+#include "cli/app.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/failure.h"
 
 namespace ontologie {

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <memory>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/concept_stream.h"
 #include "ontologie/exchange/formats.h"
 #include "ontologie/exchange/skos_writer.h"

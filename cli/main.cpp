@@ -1,3 +1,3 @@
-#include "ontologie/app.h"
+#include "cli/app.h"
 
 int main(int argc, char** argv) { return ontologie::run(argc, argv); }

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/graph.h"
 #include "ontologie/ontology.h"
 #include "ontologie/traversal.h"

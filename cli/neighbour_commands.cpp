@@ -1,7 +1,7 @@
 // broader, narrower, ancestors, descendants.
 #include <algorithm>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/ontology.h"
 #include "ontologie/traversal.h"
 

@@ -1,7 +1,7 @@
 // The whole run of the program: the command line, the command, the exit
 // status.
-#ifndef ONTOLOGIE_ONTOLOGIE_APP_H_
-#define ONTOLOGIE_ONTOLOGIE_APP_H_
+#ifndef ONTOLOGIE_CLI_APP_H_
+#define ONTOLOGIE_CLI_APP_H_
 
 namespace ontologie {
 
@@ -11,4 +11,4 @@ int run(int argc, char** argv);
 
 }  // namespace ontologie
 
-#endif  // ONTOLOGIE_ONTOLOGIE_APP_H_
+#endif  // ONTOLOGIE_CLI_APP_H_

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <memory>
 
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 #include "ontologie/exchange/formats.h"
 #include "ontologie/exchange/storable.h"
 #include "ontologie/import_writer.h"

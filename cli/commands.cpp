@@ -1,4 +1,4 @@
-#include "ontologie/commands.h"
+#include "cli/commands.h"
 
 namespace ontologie {
 

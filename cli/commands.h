@@ -15,8 +15,8 @@
 // for findings, and raises a Failure (failure.h) for everything else: the
 // message is printed once, as "ontologie: MESSAGE", and the run ends with
 // the Failure's status.
-#ifndef ONTOLOGIE_ONTOLOGIE_COMMANDS_H_
-#define ONTOLOGIE_ONTOLOGIE_COMMANDS_H_
+#ifndef ONTOLOGIE_CLI_COMMANDS_H_
+#define ONTOLOGIE_CLI_COMMANDS_H_
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ontologie/context.h"
+#include "cli/context.h"
 #include "ontologie/failure.h"
 
 namespace ontologie {
@@ -75,4 +75,4 @@ CommandAction add_index(CLI::App& command);
 
 }  // namespace ontologie
 
-#endif  // ONTOLOGIE_ONTOLOGIE_COMMANDS_H_
+#endif  // ONTOLOGIE_CLI_COMMANDS_H_
