@@ -5,9 +5,10 @@
 #include <map>
 
 #include "cli/commands.h"
-#include "ontologie/failure.h"
+#include "cli/status.h"
+#include "ontologie/error.h"
 
-namespace ontologie {
+namespace ontologie::cli {
 
 namespace {
 
@@ -43,10 +44,11 @@ int run_command(const CommandAction& action, Context& ctx) {
     int status = action(ctx);
     ctx.out().flush();
     return status;
-  } catch (const Failure& failure) {
+  } catch (const Error& error) {
     ctx.out().flush();
-    report(failure.what());
-    return failure.status();
+    for (const std::string& line : error.details()) report(line);
+    report(error.what());
+    return status_of(error.kind());
   }
 }
 
@@ -54,7 +56,7 @@ int run_command(const CommandAction& action, Context& ctx) {
 
 int run(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  GlobalOptions options;
+  SessionOptions options;
   CLI::App app(kDescription, "ontologie");
   app.add_option("--database", options.database, "database to use (default: ONTOLOGIE_DB_NAME)")
       ->type_name("NAME");
@@ -92,4 +94,4 @@ int run(int argc, char** argv) {
   return run_command(actions.at(app.get_subcommands().front()), ctx);
 }
 
-}  // namespace ontologie
+}  // namespace ontologie::cli

@@ -3,12 +3,12 @@
 #ifndef ONTOLOGIE_CLI_APP_H_
 #define ONTOLOGIE_CLI_APP_H_
 
-namespace ontologie {
+namespace ontologie::cli {
 
 // Parses argv, runs the command it names and returns the exit status
-// (failure.h). Results go to standard output, messages to standard error.
+// (status.h). Results go to standard output, messages to standard error.
 int run(int argc, char** argv);
 
-}  // namespace ontologie
+}  // namespace ontologie::cli
 
 #endif  // ONTOLOGIE_CLI_APP_H_

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 
-namespace ontologie {
+namespace ontologie::cli {
 
 const std::vector<CommandEntry>& command_table() {
   static const std::vector<CommandEntry> table = {
@@ -30,4 +30,4 @@ std::shared_ptr<std::string> add_term_argument(CLI::App& command, const char* na
   return term;
 }
 
-}  // namespace ontologie
+}  // namespace ontologie::cli

@@ -8,13 +8,15 @@
 //     a small struct of options keeps them alive), and returns the action.
 //  2. Add {"NAME", "one line for --help", add_NAME} to the table in
 //     commands.cpp, where the order is the order that --help lists.
-// The action runs after the whole command line has been parsed. It reaches
-// the database through ctx.db() (which connects on first use) and the
-// table and column names through ctx.layout(); it writes its results to
-// ctx.out() and nothing else there. It returns EXIT_OK, or EXIT_NOT_FOUND
-// for findings, and raises a Failure (failure.h) for everything else: the
-// message is printed once, as "ontologie: MESSAGE", and the run ends with
-// the Failure's status.
+// The action runs after the whole command line has been parsed. It calls a
+// query of the library (ontologie/queries.h) with ctx.db() (which connects
+// on first use) and ctx.layout(), and prints what the query returns to
+// ctx.out() and nothing else there: no statement and no graph code lives
+// in a command. It returns EXIT_OK, or EXIT_NOT_FOUND for findings; every
+// failure is an Error (ontologie/error.h), raised by the library or by the
+// command for its own options: its details and then its message are
+// printed, each as "ontologie: LINE", and the run ends with the status of
+// its kind (status.h).
 #ifndef ONTOLOGIE_CLI_COMMANDS_H_
 #define ONTOLOGIE_CLI_COMMANDS_H_
 
@@ -25,9 +27,10 @@
 #include <vector>
 
 #include "cli/context.h"
-#include "ontologie/failure.h"
+#include "cli/status.h"
+#include "ontologie/error.h"
 
-namespace ontologie {
+namespace ontologie::cli {
 
 using CommandAction = std::function<int(Context& ctx)>;
 using CommandSetup = CommandAction (*)(CLI::App& command);
@@ -73,6 +76,6 @@ CommandAction add_draw(CLI::App& command);
 // (index_command.cpp).
 CommandAction add_index(CLI::App& command);
 
-}  // namespace ontologie
+}  // namespace ontologie::cli
 
 #endif  // ONTOLOGIE_CLI_COMMANDS_H_

@@ -1,9 +1,8 @@
-// index: the secondary indexes that make the tool's lookups by text and by
-// specific term use a key, and on request the change of its tables to
-// InnoDB (rows that a Galera cluster replicates) with a unique key on Term.
+// index: the tool layout's secondary indexes, and its tables' engine.
 #include "cli/commands.h"
+#include "ontologie/queries.h"
 
-namespace ontologie {
+namespace ontologie::cli {
 
 namespace {
 
@@ -11,63 +10,6 @@ struct IndexOptions {
   bool drop = false;
   bool innodb = false;
 };
-
-// The same names as the server's own keys for the same lookups.
-const char kTermIndex[] = "term_text";
-const char kSpecificIndex[] = "specific_term";
-
-bool has_index(Database& db, const std::string& table, const std::string& index) {
-  return db.number(
-             "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
-             "DATABASE() AND TABLE_NAME = " +
-             db.quote(table) + " AND INDEX_NAME = " + db.quote(index)) > 0;
-}
-
-// Texts stored more than once as the column's collation compares them,
-// which is how a unique key would.
-std::string duplicate_texts(Database& db, const Layout& layout) {
-  std::string list;
-  db.each_row(
-      std::string("SELECT MIN(") + layout.term + ") FROM " + layout.terms + " GROUP BY " +
-          layout.term + " HAVING COUNT(*) > 1 ORDER BY 1 LIMIT 20",
-      [&list](const Row& row) { list += (list.empty() ? "" : ", ") + std::string(row.text(0)); });
-  return list;
-}
-
-void add_indexes(Database& db, const Layout& layout) {
-  if (!has_index(db, layout.terms, kTermIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.terms + " ADD INDEX " + kTermIndex + " (" +
-               layout.term + ")");
-  }
-  if (!has_index(db, layout.relations, kSpecificIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.relations + " ADD INDEX " + kSpecificIndex +
-               " (" + layout.specific + ")");
-  }
-}
-
-void drop_indexes(Database& db, const Layout& layout) {
-  if (has_index(db, layout.terms, kTermIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.terms + " DROP INDEX " + kTermIndex);
-  }
-  if (has_index(db, layout.relations, kSpecificIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.relations + " DROP INDEX " + kSpecificIndex);
-  }
-}
-
-void convert_to_innodb(Database& db, const Layout& layout) {
-  std::string twice = duplicate_texts(db, layout);
-  if (!twice.empty()) {
-    throw Failure(EXIT_NOT_FOUND,
-                  "index --innodb: texts stored more than once, which a unique key on " +
-                      std::string(layout.term) + " refuses: " + twice);
-  }
-  std::string terms = std::string("ALTER TABLE ") + layout.terms + " ENGINE=InnoDB, ";
-  if (has_index(db, layout.terms, kTermIndex))
-    terms += std::string("DROP INDEX ") + kTermIndex + ", ";
-  db.execute(terms + "ADD UNIQUE KEY " + kTermIndex + " (" + layout.term + ")");
-  db.execute(std::string("ALTER TABLE ") + layout.relations + " ENGINE=InnoDB");
-  add_indexes(db, layout);
-}
 
 }  // namespace
 
@@ -79,22 +21,12 @@ CommandAction add_index(CLI::App& command) {
                 "also change both tables to InnoDB, with a unique key on Term")
       ->excludes(drop);
   return [options](Context& ctx) {
-    Database& db = ctx.db();
-    const Layout& layout = ctx.layout();
-    if (&layout != &kToolLayout) {
-      throw Failure::usage(
-          "index: the server's layout has its indexes already; "
-          "index is for the tool's layout");
-    }
-    if (options->drop) {
-      drop_indexes(db, layout);
-    } else if (options->innodb) {
-      convert_to_innodb(db, layout);
-    } else {
-      add_indexes(db, layout);
-    }
+    IndexChange change = options->drop     ? IndexChange::drop
+                         : options->innodb ? IndexChange::innodb
+                                           : IndexChange::add;
+    change_indexes(ctx.db(), ctx.layout(), change);
     return EXIT_OK;
   };
 }
 
-}  // namespace ontologie
+}  // namespace ontologie::cli

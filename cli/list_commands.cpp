@@ -1,8 +1,8 @@
 // terms and relations: the whole ontology as sorted lines.
 #include "cli/commands.h"
-#include "ontologie/ontology.h"
+#include "ontologie/queries.h"
 
-namespace ontologie {
+namespace ontologie::cli {
 
 CommandAction add_terms(CLI::App&) {
   return [](Context& ctx) {
@@ -21,4 +21,4 @@ CommandAction add_relations(CLI::App&) {
   };
 }
 
-}  // namespace ontologie
+}  // namespace ontologie::cli

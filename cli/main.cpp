@@ -1,3 +1,3 @@
 #include "cli/app.h"
 
-int main(int argc, char** argv) { return ontologie::run(argc, argv); }
+int main(int argc, char** argv) { return ontologie::cli::run(argc, argv); }

@@ -1,9 +1,11 @@
 #include "ontologie/database.h"
 
+#include <errmsg.h>
+
 #include <cstdlib>
 #include <memory>
 
-#include "ontologie/failure.h"
+#include "ontologie/error.h"
 #include "settings/db_settings.h"
 
 namespace ontologie {
@@ -27,21 +29,25 @@ long long Row::number(unsigned i) const {
 
 Database::Database(const ConnectionSettings& where)
     : handle_(mysql_init(nullptr)), name_(where.database) {
-  if (handle_ == nullptr) throw Failure::database("cannot connect to the database: out of memory");
+  if (handle_ == nullptr)
+    throw Error(ErrorKind::database_unavailable, "cannot connect to the database: out of memory");
   mysql_options(handle_, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
   mysql_options(handle_, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
   if (mysql_real_connect(handle_, where.host.c_str(), where.user.c_str(), or_null(where.password),
                          where.database.c_str(), where.port, or_null(where.socket), 0) == nullptr) {
     std::string message = mysql_error(handle_);
     mysql_close(handle_);
-    throw Failure::database("cannot connect to the database: " + message);
+    throw Error(ErrorKind::database_unavailable, "cannot connect to the database: " + message);
   }
 }
 
 Database::~Database() { mysql_close(handle_); }
 
 void Database::fail(const std::string& what) {
-  throw Failure::database(what + ": " + mysql_error(handle_));
+  unsigned code = mysql_errno(handle_);
+  bool gone = code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
+  throw Error(gone ? ErrorKind::database_unavailable : ErrorKind::database_refused,
+              what + ": " + mysql_error(handle_));
 }
 
 unsigned long long Database::execute(const std::string& statement) {
@@ -90,7 +96,7 @@ Transaction::~Transaction() {
   if (done_) return;
   try {
     db_.rollback();
-  } catch (const Failure&) {
+  } catch (const Error&) {
     // The connection is gone; the database ends the transaction itself.
   }
 }

@@ -1,5 +1,5 @@
 // One connection to the database, through the client library's C
-// interface. Every failure is raised as a Failure with status 3 and the
+// interface. Every failure is raised as an Error (error.h) with the
 // database's own message.
 #ifndef ONTOLOGIE_ONTOLOGIE_DATABASE_H_
 #define ONTOLOGIE_ONTOLOGIE_DATABASE_H_
@@ -38,7 +38,7 @@ class Row {
 class Database {
  public:
   // Connects where the settings say and starts the session in the SQL mode that
-  // the other programs use. Raises Failure (status 3) when it cannot.
+  // the other programs use. Raises Error database_unavailable when it cannot.
   explicit Database(const ConnectionSettings& where);
   ~Database();
   Database(const Database&) = delete;

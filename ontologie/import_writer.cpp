@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ontologie/failure.h"
+#include "ontologie/error.h"
 #include "ontologie/ontology.h"
 
 namespace ontologie {
@@ -153,7 +153,7 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
       report += " (in the file's order up to \"" + *rows.terms[terms - 1].second + "\")";
     return report + ", " + std::to_string(relations) + " of " +
            std::to_string(rows.relations.size()) + " new relations";
-  } catch (const Failure& failure) {
+  } catch (const Error& failure) {
     return std::string("what was written could not be read back: ") + failure.what();
   }
 }
@@ -189,15 +189,15 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
     if (dry_run) return plan;
     if (replace) remove_all(db, layout, plan);
     write_rows(db, layout, rows, progress);
-  } catch (const Failure& failure) {
+  } catch (const Error& failure) {
     if (transactional || dry_run) throw;
     std::string report = written_report(db, layout, plan, rows, replace);
     try {
       db.execute("UNLOCK TABLES");
-    } catch (const Failure&) {
+    } catch (const Error&) {
       // The connection is gone, and its locks with it.
     }
-    throw Failure(failure.status(), std::string(failure.what()) + "; " + report);
+    throw Error(failure.kind(), std::string(failure.what()) + "; " + report);
   }
   if (transactional)
     transaction->commit();

@@ -21,7 +21,7 @@ struct ImportPlan {
 // Stores doc, which must be storable in the layout: terms not stored yet
 // and relations not stored yet are added; with replace, everything stored
 // before is removed first. With dry_run nothing is written. Returns what
-// was (or would be) changed. Raises Failure (status 3) when the database
+// was (or would be) changed. Raises Error database_refused when the database
 // refuses a statement; on MyISAM tables its message says what was written
 // before.
 ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ontologie/failure.h"
+#include "ontologie/error.h"
 
 namespace ontologie {
 
@@ -70,7 +70,7 @@ std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::stri
               [&](const Row& row) {
                 if (row.text(1) == text) ids.push_back(row.number(0));
               });
-  if (ids.empty()) throw Failure::no_such_term(text);
+  if (ids.empty()) throw Error::no_such_term(text);
   return ids;
 }
 

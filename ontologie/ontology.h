@@ -38,7 +38,7 @@ void each_relation(
 std::vector<Relation> all_relations(Database& db, const Layout& layout);
 
 // The identifiers of the rows that hold exactly text (byte for byte).
-// Raises Failure::no_such_term when there is none.
+// Raises Error::no_such_term when there is none.
 std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text);
 
 // The texts of those of ids that are stored; the others are left out.

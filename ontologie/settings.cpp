@@ -1,6 +1,6 @@
 #include "ontologie/settings.h"
 
-#include "ontologie/failure.h"
+#include "ontologie/error.h"
 #include "settings/db_settings.h"
 
 namespace ontologie {
@@ -8,8 +8,8 @@ namespace ontologie {
 ConnectionSettings read_settings(const std::string& database_override) {
   settings::DbSettings read;
   if (settings::read_db_settings(&read, "localhost") != 0) {
-    throw Failure::usage(std::string("ONTOLOGIE_DB_PORT is not a port number: ") +
-                         settings::environment_text("ONTOLOGIE_DB_PORT", ""));
+    throw Error(ErrorKind::bad_input, std::string("ONTOLOGIE_DB_PORT is not a port number: ") +
+                                          settings::environment_text("ONTOLOGIE_DB_PORT", ""));
   }
   ConnectionSettings chosen;
   chosen.host = read.host;

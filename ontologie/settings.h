@@ -17,7 +17,7 @@ struct ConnectionSettings {
 };
 
 // Reads the environment; database_override, when not empty, names the
-// database. Raises a usage Failure when ONTOLOGIE_DB_PORT is not a port.
+// database. Raises Error bad_input when ONTOLOGIE_DB_PORT is not a port.
 ConnectionSettings read_settings(const std::string& database_override);
 
 }  // namespace ontologie

@@ -1,0 +1,122 @@
+// The check and the figures of the whole ontology.
+#include <algorithm>
+
+#include "ontologie/queries.h"
+#include "ontologie/whole_graph.h"
+
+namespace ontologie {
+
+namespace {
+
+// Relations of which one side names no stored term, the missing side shown
+// as #IDENTIFIER.
+std::vector<std::string> missing_terms(Database& db, const Layout& layout) {
+  const std::string id = layout.term_id;
+  std::vector<std::string> lines;
+  db.each_row(std::string("SELECT r.") + layout.general + ", r." + layout.specific + ", g." + id +
+                  ", g." + layout.term + ", s." + id + ", s." + layout.term + " FROM " +
+                  layout.relations + " r LEFT JOIN " + layout.terms + " g ON g." + id + " = r." +
+                  layout.general + " LEFT JOIN " + layout.terms + " s ON s." + id + " = r." +
+                  layout.specific + " WHERE g." + id + " IS NULL OR s." + id + " IS NULL",
+              [&lines](const Row& row) {
+                auto side = [&row](unsigned id, unsigned found, unsigned text) {
+                  return row.is_null(found) ? "#" + std::string(row.text(id))
+                                            : std::string(row.text(text));
+                };
+                lines.push_back("missing term: " + side(0, 2, 3) + "\t" + side(1, 4, 5));
+              });
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// Texts stored in more than one row: runs of equal texts in the sorted
+// listing, which needs no grouping table in the database.
+std::vector<std::string> duplicates(Database& db, const Layout& layout) {
+  std::vector<std::string> lines;
+  std::string previous;
+  long count = 0;
+  auto flush = [&]() {
+    if (count > 1) lines.push_back("duplicate: " + previous + "\t" + std::to_string(count));
+  };
+  each_term(db, layout, [&](std::string_view term) {
+    if (count > 0 && term == previous) {
+      ++count;
+      return;
+    }
+    flush();
+    previous = term;
+    count = 1;
+  });
+  flush();
+  return lines;
+}
+
+std::vector<std::string> self_relations(Database& db, const Layout& layout,
+                                        const WholeGraph& graph) {
+  std::vector<std::string> lines;
+  for (auto& entry : term_texts(db, layout, graph.self_related)) {
+    lines.push_back("self-relation: " + entry.second);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The most relations on a path up, a cycle counted as one term.
+std::size_t longest_path(const WholeGraph& graph) {
+  Components components = strong_components(graph.up);
+  // The nodes by component, so that each component comes after every one
+  // that its steps lead to.
+  std::vector<int> first(components.count + 1, 0);
+  for (int c : components.of) ++first[c + 1];
+  for (int c = 0; c < components.count; ++c) first[c + 1] += first[c];
+  std::vector<int> order(graph.up.size());
+  std::vector<int> filled(first.begin(), first.end() - 1);
+  for (std::size_t v = 0; v < graph.up.size(); ++v) order[filled[components.of[v]]++] = v;
+
+  std::vector<std::size_t> length(components.count, 0);
+  std::size_t longest = 0;
+  for (int v : order) {
+    int c = components.of[v];
+    for (int w : graph.up[v]) {
+      int above = components.of[w];
+      if (above != c) length[c] = std::max(length[c], length[above] + 1);
+    }
+    longest = std::max(longest, length[c]);
+  }
+  return longest;
+}
+
+}  // namespace
+
+std::vector<std::string> check_findings(Database& db, const Layout& layout) {
+  WholeGraph graph = load_whole_graph(db, layout);
+  std::vector<std::string> findings;
+  for (const std::string& cycle : cycle_paths(db, layout, graph)) {
+    findings.push_back("cycle: " + cycle);
+  }
+  if (findings.size() >= kCycleLimit) {
+    findings.push_back("cycle: more than " + std::to_string(kCycleLimit) + ", not listed");
+  }
+  auto add = [&findings](std::vector<std::string> lines) {
+    for (std::string& line : lines) findings.push_back(std::move(line));
+  };
+  add(self_relations(db, layout, graph));
+  add(missing_terms(db, layout));
+  add(duplicates(db, layout));
+  return findings;
+}
+
+Figures figures(Database& db, const Layout& layout) {
+  Figures result;
+  result.terms = db.number(std::string("SELECT COUNT(*) FROM ") + layout.terms);
+  WholeGraph graph = load_whole_graph(db, layout);
+  result.cycles = cycle_paths(db, layout, graph).size();
+  result.more_cycles = result.cycles >= kCycleLimit;
+  result.relations = graph.relations;
+  result.top_terms = result.terms - static_cast<long long>(graph.with_general);
+  result.leaves = result.terms - static_cast<long long>(graph.with_specific);
+  result.longest_path = longest_path(graph);
+  return result;
+}
+
+}  // namespace ontologie

@@ -1,0 +1,45 @@
+// The whole ontology out to a stream in one of the exchange formats.
+#include <cctype>
+#include <cstring>
+
+#include "ontologie/error.h"
+#include "ontologie/exchange/skos_writer.h"
+#include "ontologie/queries.h"
+
+namespace ontologie {
+
+namespace {
+
+// An absolute IRI that can stand between < and > unescaped.
+bool usable_base(const std::string& iri) {
+  size_t colon = iri.find(':');
+  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(iri[0])))
+    return false;
+  for (size_t i = 0; i < colon; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(iri[i])) && !std::strchr("+-.", iri[i]))
+      return false;
+  for (unsigned char c : iri)
+    if (c <= ' ' || std::strchr("<>\"{}|^`\\", c)) return false;
+  return true;
+}
+
+}  // namespace
+
+void check_base(const std::string& base) {
+  if (!usable_base(base)) throw Error(ErrorKind::bad_input, "--base: not an absolute IRI: " + base);
+}
+
+StreamCounts export_ontology(Database& db, const Layout& layout, exchange::Format format,
+                             const std::string& base, std::ostream& out,
+                             const std::string& destination, exchange::Progress& progress) {
+  check_base(base);
+  auto writer = exchange::make_writer(format, base, out);
+  StreamCounts counts = stream_concepts(db, layout, *writer, progress);
+  out.flush();
+  if (!out)
+    throw Error::in_file(destination, 0, "the export could not be written",
+                         ErrorKind::output_failed);
+  return counts;
+}
+
+}  // namespace ontologie

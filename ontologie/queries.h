@@ -1,0 +1,121 @@
+// The queries that the front ends (the command line, the web service) run,
+// over either table layout. This header, with session.h (the connection
+// and the layout), error.h (the failures), ontology.h (the listings
+// each_term and each_relation, and term lookups) and exchange/formats.h
+// (the file formats), is the library's contract: a query returns its
+// result as values or hands it to a visitor, never prints, and reports
+// every failure as an Error of a kind, never as text or an exit status.
+//
+// Every query takes the connection and the layout it reads (Session gives
+// both). A query about a term raises Error not_found ("no such term: T")
+// when no row holds exactly that text; one whose database fails raises
+// database_unavailable or database_refused with the database's message.
+#ifndef ONTOLOGIE_ONTOLOGIE_QUERIES_H_
+#define ONTOLOGIE_ONTOLOGIE_QUERIES_H_
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ontologie/concept_stream.h"
+#include "ontologie/database.h"
+#include "ontologie/exchange/formats.h"
+#include "ontologie/exchange/model.h"
+#include "ontologie/exchange/progress.h"
+#include "ontologie/import_writer.h"
+#include "ontologie/layout.h"
+#include "ontologie/ontology.h"
+
+namespace ontologie {
+
+// The texts of the terms one step from term in direction (its direct
+// generalisations or specialisations), each once, sorted bytewise.
+std::vector<std::string> neighbours(Database& db, const Layout& layout, const std::string& term,
+                                    Direction direction);
+
+// Every term reached from term in direction, level by level: visit gets
+// each term once, with its distance (1 for the first level), the levels in
+// order and each level sorted bytewise. Only the terms seen are held, so
+// memory follows the number of terms reached, not their texts.
+void each_reached(Database& db, const Layout& layout, const std::string& term, Direction direction,
+                  const std::function<void(int distance, std::string_view text)>& visit);
+
+// Every path from term up to a top term (or to where going on would repeat
+// a term of the path), as its texts from term upwards, in bytewise order of
+// the paths. A term without generalisations is a path of its own. Paths can
+// be many more than terms, so they are handed over one at a time.
+void each_path_up(Database& db, const Layout& layout, const std::string& term,
+                  const std::function<void(const std::vector<std::string_view>& path)>& visit);
+
+// The lowest common generalisations of two terms (a term counts as its own
+// generalisation): those with no other common one below them, the terms of
+// one cycle together; sorted bytewise.
+std::vector<std::string> lowest_common(Database& db, const Layout& layout, const std::string& first,
+                                       const std::string& second);
+
+// The findings of a check of the whole ontology, one line each, in this
+// order: "cycle: a > b > a" (at most kCycleLimit, then "cycle: more than N,
+// not listed"), "self-relation: T", "missing term: G<TAB>S" (an identifier
+// shown as #ID where no term is stored), "duplicate: T<TAB>COUNT"; each
+// kind sorted. Empty when the ontology is sound.
+std::vector<std::string> check_findings(Database& db, const Layout& layout);
+
+struct Figures {
+  long long terms = 0;
+  std::size_t relations = 0;     // between stored terms, self-relations included
+  long long top_terms = 0;       // terms without a generalisation
+  long long leaves = 0;          // terms without a specialisation
+  std::size_t longest_path = 0;  // relations on the longest path up, a cycle counting as one term
+  std::size_t cycles = 0;        // elementary cycles, at most kCycleLimit
+  bool more_cycles = false;      // whether cycles stopped at kCycleLimit
+};
+Figures figures(Database& db, const Layout& layout);
+
+// The whole ontology written to out in format, concepts named under base.
+// Raises Error bad_input when base is not an absolute IRI that can stand
+// between < and > (check_base says so before anything is opened), and
+// output_failed ("DESTINATION: the export could not be written") when out
+// fails; destination names out in that message.
+void check_base(const std::string& base);
+StreamCounts export_ontology(Database& db, const Layout& layout, exchange::Format format,
+                             const std::string& base, std::ostream& out,
+                             const std::string& destination, exchange::Progress& progress);
+
+// The document of an input file for import, open at its start, named name
+// in messages. Raises Error bad_input when format cannot be imported
+// (check_importable says so before the file is opened), when the file is
+// empty or unreadable, and "NAME:LINE: message" for its first mistake.
+void check_importable(exchange::Format format);
+exchange::Document read_import(std::FILE* in, const std::string& name, exchange::Format format);
+
+// Checks every item of doc (read from in by read_import) against what the
+// layout's own program could have stored: when some cannot be, Error
+// bad_input carries one detail "NAME:LINE: problem" for each. RDF documents
+// are read again from in, for the lines, only then. import_document
+// (import_writer.h) then stores a document that passed.
+void check_storable(const exchange::Document& doc, std::FILE* in, const std::string& name,
+                    exchange::Format format, const Layout& layout);
+
+// A picture of term's neighbourhood as DOT: its generalisations up to up
+// steps above and its specialisations down to down steps below, each
+// relation among them an edge, term itself filled.
+std::string neighbourhood_dot(Database& db, const Layout& layout, const std::string& term,
+                              unsigned up, unsigned down);
+
+// What index changes on the tool layout's tables.
+enum class IndexChange {
+  add,     // the secondary indexes on Term and on the specific term, if missing
+  drop,    // those indexes, if present
+  innodb,  // both tables to InnoDB, with a unique key on Term, and the indexes
+};
+// Raises Error bad_input on the server's layout (which has its keys), and
+// conflict, listing some, when texts stored twice stand in the way of the
+// unique key.
+void change_indexes(Database& db, const Layout& layout, IndexChange change);
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_QUERIES_H_
