@@ -52,6 +52,9 @@ prepare_folder() {  # prepare_folder NODES: the folder, node folders and ports
   runuser_can_read "$dir/nodes" ||
     die "the user $(run_user) cannot reach $dir: every folder above it must be searchable"
   [ -f "$dir/base" ] || pick_base "$count" >"$dir/base"
+  # The nodes read their settings from this folder, never from the
+  # checkout, which may lie in a folder that their user cannot enter.
+  install -m 644 "$conf/galera.cnf" "$dir/galera.cnf"
   for n in $(node_numbers); do
     mkdir -p "$(node_dir "$n")/tmp"
     chown -R "$(run_user)": "$(node_dir "$n")"
@@ -59,7 +62,6 @@ prepare_folder() {  # prepare_folder NODES: the folder, node folders and ports
     write_node_config "$n"
   done
   initialise_nodes
-  runuser_can_read "$conf/galera.cnf" || die "the user $(run_user) cannot read $conf/galera.cnf"
 }
 
 runuser_can_read() {
@@ -98,7 +100,7 @@ socket_of() {  # a socket path short enough for the platform's limit
 
 provider_options() {  # the options of galera.cnf and node N's addresses
   local common
-  common=$(sed -n 's/^wsrep_provider_options *= *"\(.*\)"/\1/p' "$conf/galera.cnf")
+  common=$(sed -n 's/^wsrep_provider_options *= *"\(.*\)"/\1/p' "$dir/galera.cnf")
   echo "$common;gmcast.listen_addr=tcp://$(peer_address "$1"):$(node_port "$1" 1);ist.recv_addr=$(peer_address "$1"):$(node_port "$1" 2)"
 }
 
@@ -107,7 +109,7 @@ write_node_config() {
   d=$(node_dir "$n")
   for m in $(node_numbers); do peers="$peers${peers:+,}$(peer_address "$m"):$(node_port "$m" 1)"; done
   cat >"$d/my.cnf" <<CNF
-!include $conf/galera.cnf
+!include $dir/galera.cnf
 [mysqld]
 user = $(run_user)
 datadir = $d/data
@@ -240,13 +242,23 @@ SQL
   mv "$dir/admin.cnf.new" "$dir/admin.cnf"
 }
 
-haproxy_config() {  # the shipped file, with a backup line for every node past three
+haproxy_config() {  # the shipped file, with a log, a stats socket and a backup line per node past three
   local n
+  # HAProxy merges several global sections; this one is the cluster's own.
+  printf 'global\n    log stdout format raw local0\n    stats socket %s mode 600 level admin\n\n' \
+    "$(haproxy_socket)"
   cat "$conf/haproxy.cfg"
   for n in $(seq 4 "$(node_count)"); do
     # shellcheck disable=SC2016  # HAProxy expands the variable
     printf '    server node%d "${ONTOLOGIE_NODE%d}" backup\n' "$n" "$n"
   done
+}
+
+haproxy_socket() {  # the stats socket, at a path short enough for the platform's limit
+  local path="$dir/haproxy.sock"
+  [ ${#path} -le 100 ] ||
+    path="/tmp/ontologie-cluster-$(id -u)-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)-haproxy.sock"
+  echo "$path"
 }
 
 start_haproxy() {
@@ -256,19 +268,22 @@ start_haproxy() {
   ONTOLOGIE_KB_FRONTEND="127.0.0.1:$(kb_port 1)"
   ONTOLOGIE_KB_SERVER1="127.0.0.1:$(kb_port 2)"
   ONTOLOGIE_KB_SERVER2="127.0.0.1:$(kb_port 3)"
-  ONTOLOGIE_GALERA_CHECK="$conf/galera-check"
-  export ONTOLOGIE_DB_FRONTEND ONTOLOGIE_KB_FRONTEND ONTOLOGIE_KB_SERVER1 ONTOLOGIE_KB_SERVER2 \
-    ONTOLOGIE_GALERA_CHECK
+  export ONTOLOGIE_DB_FRONTEND ONTOLOGIE_KB_FRONTEND ONTOLOGIE_KB_SERVER1 ONTOLOGIE_KB_SERVER2
   for n in $(node_numbers); do export "ONTOLOGIE_NODE$n=127.0.0.1:$(node_port "$n")"; done
   stop_pid "$dir/haproxy.pid"
   rm -f "$dir/haproxy.pid"
-  "$(find_program haproxy)" -D -q -f "$dir/haproxy.cfg" -p "$dir/haproxy.pid" ||
-    die "HAProxy did not start with $dir/haproxy.cfg"
+  "$(find_program haproxy)" -c -q -f "$dir/haproxy.cfg" ||
+    die "HAProxy does not accept $dir/haproxy.cfg"
+  # In the foreground of a session of its own, so that its log (standard
+  # output) goes to a file of the folder.
+  setsid "$(find_program haproxy)" -db -f "$dir/haproxy.cfg" </dev/null >>"$dir/haproxy.log" 2>&1 &
+  echo $! >"$dir/haproxy.pid"
   wait_haproxy_ready
 }
 
 wait_haproxy_ready() {  # until a login through HAProxy works (30 s)
   for _ in $(seq 1 300); do
+    pid_alive "$dir/haproxy.pid" || die "HAProxy ended; see $dir/haproxy.log"
     if "$(find_program mariadb mysql)" --no-defaults --protocol=tcp -h 127.0.0.1 \
       -P "$(db_frontend_port)" -u haproxy_check --connect-timeout=1 -e 'SELECT 1' \
       >/dev/null 2>&1; then
