@@ -13,6 +13,7 @@ container_requirements() {
   [ "$(id -u)" -eq 0 ] || skip "booting a container needs root"
   need systemd-nspawn
   need debootstrap
+  need wget
   need nsenter
   [ -d /sys/fs/cgroup ] || skip "no cgroup file system to boot a container on"
 }
@@ -24,10 +25,18 @@ host_mirror() {
     awk '$2 == "bookworm" { print $1; exit }'
 }
 
+# Whether the mirror's release file can be fetched: without it debootstrap
+# can only fail, and a machine offline or behind a proxy skips the tests
+# that boot a container instead of failing them.
+mirror_reachable() {
+  wget -q -T 15 -t 2 -O /dev/null "${1%/}/dists/bookworm/Release"
+}
+
 # cached_root CACHE_DIR PACKAGE...: prints the folder of a root that holds
-# the base packages and those given, making it first when there is none yet.
+# the base packages and those given, making it first when there is none yet;
+# skips when there is none and no mirror to make it from.
 cached_root() {
-  local cache=$1 key root building
+  local cache=$1 key root building mirror
   shift
   key=$(printf '%s\n' $CONTAINER_BASE_PACKAGES "$@" | sort -u | sha256sum | cut -c1-12)
   root=$cache/bookworm-$key
@@ -35,11 +44,14 @@ cached_root() {
   exec 8>"$cache/lock"
   flock 8
   if [ ! -d "$root" ]; then
+    mirror=$(host_mirror)
+    mirror_reachable "${mirror:-http://deb.debian.org/debian}" ||
+      skip "no container root cached and no Debian mirror reachable at ${mirror:-http://deb.debian.org/debian}"
     building=$(mktemp -d "$cache/building.XXXXXX")
     echo "making the container root (once): debootstrap bookworm" >&2
     debootstrap --variant=minbase \
       --include="$(printf '%s\n' $CONTAINER_BASE_PACKAGES "$@" | sort -u | paste -sd,)" \
-      bookworm "$building/root" $(host_mirror) >"$building/log" 2>&1 ||
+      bookworm "$building/root" ${mirror:+"$mirror"} >"$building/log" 2>&1 ||
       { cat "$building/log" >&2; rm -rf "$building"; fail "debootstrap failed"; }
     # Nothing of the build's downloads is needed again.
     rm -rf "$building/root/var/cache/apt/archives/"*.deb

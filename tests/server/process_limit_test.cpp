@@ -157,10 +157,14 @@ TEST(ServerWithoutDescriptors, WarnsAndServesOnceDescriptorsAreBack) {
   // The accept already waiting holds its descriptor; the next one has none.
   LineConnection first(server.port());
   EXPECT_EQ(first.request(""), kNoCommand);
-  EXPECT_TRUE(server.wait_for_log("server: accept error\n", 5000)) << server.log();
+  const std::string kWarning = "server: accept error\n";
+  ASSERT_TRUE(server.wait_for_log(kWarning, 5000)) << server.log();
   LineConnection waiting(server.port());  // stays in the backlog meanwhile
   ASSERT_TRUE(waiting.send("\n"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // A second warning shows that the listener came back to accept and failed
+  // again, instead of ending after the first.
+  size_t after_first = server.log().find(kWarning) + kWarning.size();
+  EXPECT_TRUE(server.wait_for_log(kWarning, 5000, after_first)) << server.log();
   EXPECT_TRUE(server.running()) << server.log();
 
   ASSERT_EQ(prlimit(server.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
