@@ -336,7 +336,19 @@ phase_cluster() {
       done
     done
   done
+  record_cluster_checks
   stop_cluster
+}
+
+# HAProxy's view of the nodes after the phase: no fault was injected, so
+# every transition to down took a healthy node for a dead one.
+record_cluster_checks() {
+  local down
+  { echo "node,state,failed_checks,transitions_to_down"
+    scripts/cluster stats "$work/cluster" | tr ' ' ','
+  } >"$out/cluster_checks.csv" || { failed "cluster checks"; return 0; }
+  down=$(awk -F, 'NR > 1 { n += $4 } END { print n + 0 }' "$out/cluster_checks.csv")
+  say "cluster: $down healthy nodes marked down by HAProxy"
 }
 
 # How the database runs each lookup at the largest size: the plans explain

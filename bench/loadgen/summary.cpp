@@ -22,6 +22,7 @@ RunResults read_results(const std::string& dir) {
   results.memory = read_csv_file(dir + "/memory.csv");
   results.burst = read_csv_file(dir + "/burst.csv");
   results.cluster = read_csv_file(dir + "/cluster.csv");
+  results.cluster_checks = read_csv_file(dir + "/cluster_checks.csv");
   results.profile_load = read_csv_file(dir + "/profile_load.csv");
   for (const char* name :
        {"server", "client", "baseline", "ontcomm", "sqlrun", "ontcomm_start", "sqlrun_start"}) {

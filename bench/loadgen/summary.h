@@ -27,6 +27,10 @@ struct RunResults {
   // The cluster phase: the load rows with a column "side", "single" (one
   // server on one database) or "cluster" (through HAProxy on Galera).
   CsvTable cluster;
+  // HAProxy's view of each node at the end of that phase (node, state,
+  // failed_checks, transitions_to_down); with no fault injected, every
+  // transition to down marked a healthy node down.
+  CsvTable cluster_checks;
   // perf stat counts by name of the profiled side or run, and the load rows
   // of the profiled request runs (with a column "side").
   std::map<std::string, std::map<std::string, double>> profile;
@@ -69,7 +73,7 @@ std::string summary_markdown(const RunResults& results);
 
 // The cluster phase's rows of the summary table: for each mix and level the
 // median round of cluster/single throughput; "" without a cluster phase.
-std::string cluster_rows(const CsvTable& cluster);
+std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks);
 
 // The profile tables alone (part of the summary); "" when nothing was profiled.
 std::string profile_markdown(const RunResults& results);

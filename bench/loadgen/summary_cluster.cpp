@@ -39,7 +39,7 @@ std::vector<RoundValues> cluster_rounds(const CsvTable& cluster, const std::stri
 
 }  // namespace
 
-std::string cluster_rows(const CsvTable& cluster) {
+std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks) {
   std::string rows;
   double errors = 0;
   for (const std::string& mix : distinct(cluster, "mix", "", "")) {
@@ -64,6 +64,15 @@ std::string cluster_rows(const CsvTable& cluster) {
   if (errors > 0)
     rows += table_row("Wrong replies (cluster phase)", number_text(errors, 0), "", "", "0",
                       "**missed**");
+  if (!checks.rows().empty()) {
+    double down = 0;
+    for (const auto& row : checks.rows()) {
+      double n = 0;
+      if (parse_number(checks.field(row, "transitions_to_down"), &n)) down += n;
+    }
+    rows += table_row("Healthy nodes marked down by HAProxy (cluster phase)", number_text(down, 0),
+                      "", "", "0", down > 0 ? "**missed**" : "");
+  }
   return rows;
 }
 

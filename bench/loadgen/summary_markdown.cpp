@@ -271,11 +271,11 @@ std::string summary_markdown(const RunResults& results) {
   return heading(results) +
          "| Measure | Measured | Compared with | Ratio | Target | |\n"
          "|---|---:|---:|---:|---:|---|\n" +
-         load_rows(results.load) + cluster_rows(results.cluster) + burst_rows(results.burst) +
-         size_rows(results.size) + tool_rows(results.tool) + query_rows(results.query) +
-         exchange_rows(results.exchange, results.exchange_memory) + matcher_rows(results.matcher) +
-         latency_table(results.size, results.tool) + memory_table(results.memory) +
-         profile_markdown(results);
+         load_rows(results.load) + cluster_rows(results.cluster, results.cluster_checks) +
+         burst_rows(results.burst) + size_rows(results.size) + tool_rows(results.tool) +
+         query_rows(results.query) + exchange_rows(results.exchange, results.exchange_memory) +
+         matcher_rows(results.matcher) + latency_table(results.size, results.tool) +
+         memory_table(results.memory) + profile_markdown(results);
 }
 
 }  // namespace loadgen

@@ -136,6 +136,23 @@ TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
   }
 }
 
+TEST(ClusterRows, CountHealthyNodesMarkedDown) {
+  const char* header = "node,state,failed_checks,transitions_to_down\n";
+  const char* what = "| Healthy nodes marked down by HAProxy (cluster phase) | ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"node1,UP,3,1\nnode2,UP,0,0\nnode3,UP,2,1\n",
+       std::string(what) + "2 |  |  | 0 | **missed** |"},
+      {"node1,UP,0,0\nnode2,UP,0,0\nnode3,UP,0,0\n", std::string(what) + "0 |  |  | 0 |  |"},
+  };
+  for (const auto& [rows, expected] : cases) {
+    loadgen::RunResults results;
+    results.cluster_checks = loadgen::CsvTable(header + rows);
+    std::string summary = loadgen::summary_markdown(results);
+    EXPECT_NE(summary.find(expected), std::string::npos) << rows << "\n" << summary;
+  }
+  EXPECT_EQ(loadgen::summary_markdown(loadgen::RunResults()).find(what), std::string::npos);
+}
+
 TEST(OtherRows, MatcherTakesTheMedianRepetitionAndToolTheCProgram) {
   loadgen::RunResults results;
   results.matcher = loadgen::CsvTable(
