@@ -275,15 +275,17 @@ start_haproxy() {
   "$(find_program haproxy)" -c -q -f "$dir/haproxy.cfg" ||
     die "HAProxy does not accept $dir/haproxy.cfg"
   # In the foreground of a session of its own, so that its log (standard
-  # output) goes to a file of the folder.
-  setsid "$(find_program haproxy)" -db -f "$dir/haproxy.cfg" </dev/null >>"$dir/haproxy.log" 2>&1 &
+  # output) goes to a file of the folder; standard error repeats the
+  # warnings among its own messages.
+  setsid "$(find_program haproxy)" -db -f "$dir/haproxy.cfg" </dev/null >>"$dir/haproxy.log" \
+    2>>"$dir/haproxy.err" &
   echo $! >"$dir/haproxy.pid"
   wait_haproxy_ready
 }
 
 wait_haproxy_ready() {  # until a login through HAProxy works (30 s)
   for _ in $(seq 1 300); do
-    pid_alive "$dir/haproxy.pid" || die "HAProxy ended; see $dir/haproxy.log"
+    pid_alive "$dir/haproxy.pid" || die "HAProxy ended; see $dir/haproxy.err"
     if "$(find_program mariadb mysql)" --no-defaults --protocol=tcp -h 127.0.0.1 \
       -P "$(db_frontend_port)" -u haproxy_check --connect-timeout=1 -e 'SELECT 1' \
       >/dev/null 2>&1; then
