@@ -23,7 +23,9 @@ TEST(BothSides, KeepTheirOwnCodesAndDefaults) {
   common::DbSettings server;
   ASSERT_EQ(common::read_db_settings(&server), 0);
   EXPECT_STREQ(server.host, "127.0.0.1");
-  EXPECT_EQ(tool::db_settings_from_environment().host, "localhost");
+  settings::DbSettings tool;
+  ASSERT_TRUE(tool::read_settings(&tool));
+  EXPECT_STREQ(tool.host, "localhost");
 }
 
 }  // namespace
