@@ -10,11 +10,13 @@
 #include "common/settings.h"
 #include "common/sizes.h"
 #include "common/statements.h"
-#include "settings/db_settings.h"
+#include "settings/connect.h"
 
 namespace common {
 
 namespace {
+
+DbSettings handed = {"127.0.0.1", 0, nullptr, "root", nullptr, "ontologie"};
 
 // Runs the lookup and finds the first row holding value. Returns the result
 // set (to be freed by the caller) with *match set to that row, or null after
@@ -59,19 +61,13 @@ MYSQL_RES* find_row(const char* value, const char* column, const char* table, MY
 
 }  // namespace
 
+void use_db_settings(const DbSettings& settings) { handed = settings; }
+
 int connect_db(MYSQL* handle) {
-  DbSettings settings;
-  int settings_ok = read_db_settings(&settings);
-  mysql_init(handle);
-  mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, "server");
-  mysql_options(handle, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
-  if (settings_ok != 0 ||
-      mysql_real_connect(handle, settings.host, settings.user, settings.password, settings.database,
-                         settings.port, settings.socket, 0) == nullptr) {
+  settings::ConnectOptions options;
+  options.option_group = "server";
+  if (!settings::open_connection(handle, handed, options, nullptr)) {
     warning("Failed to connect to database\n");
-    // The options above are held by the handle; release them here, since a
-    // caller never closes a handle that did not connect.
-    mysql_close(handle);
     return -1;
   }
   return 0;

@@ -7,12 +7,19 @@
 
 #include <mysql.h>
 
+#include "common/settings.h"
 #include "common/sizes.h"
 
 namespace common {
 
+// Hands connect_db the settings of every later connection. The server reads
+// them once at start, before it forks, so that each child connects with
+// them and none reads the environment again. Until they are handed, it
+// uses the defaults of an empty environment.
+void use_db_settings(const DbSettings& settings);
+
 // Opens the connection for one command on the caller's handle, with the
-// settings of settings.h, the option-file group "server", and a session SQL
+// settings handed to use_db_settings, the option-file group "server", and a session SQL
 // mode of its own (not strict, so that an empty identifier text gets the
 // next automatic value; no ANSI_QUOTES, so that double quotes delimit
 // texts). Returns 0 when connected: the caller then closes the handle with

@@ -1,10 +1,12 @@
 // server: the knowledge base on a TCP line protocol, one child process per
-// connection. Settings come from the environment (see common/settings.h).
+// connection. Settings come from the environment, read once at start (see
+// common/settings.h).
 #include <netinet/in.h>
 #include <sys/prctl.h>
 
 #include <csignal>
 
+#include "common/database.h"
 #include "common/messages.h"
 #include "common/settings.h"
 #include "server/listener.h"
@@ -24,6 +26,8 @@ int main() {
 
   common::DbSettings db;
   if (common::read_db_settings(&db) != 0) common::error("server: invalid ONTOLOGIE_DB_PORT");
+  // Read once, here: the children inherit them through fork.
+  common::use_db_settings(db);
   int port = common::read_kb_port();
   if (port < 0) common::error("server: invalid ONTOLOGIE_KB_PORT");
   in_addr address;

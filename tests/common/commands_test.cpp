@@ -3,11 +3,11 @@
 #include "common/commands.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <string>
 
+#include "common/database.h"
 #include "common/evaluation.h"
 #include "common/sizes.h"
 #include "common/statements.h"
@@ -21,9 +21,8 @@ namespace {
 class NoDatabase : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("ONTOLOGIE_DB_HOST", "127.0.0.1", 1);
-    setenv("ONTOLOGIE_DB_PORT", std::to_string(testsupport::free_tcp_port()).c_str(), 1);
-    unsetenv("ONTOLOGIE_DB_SOCKET");
+    const auto port = static_cast<unsigned>(testsupport::free_tcp_port());
+    use_db_settings({"127.0.0.1", port, nullptr, "root", nullptr, "ontologie"});
   }
 
   struct Outcome {

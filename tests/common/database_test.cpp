@@ -2,7 +2,6 @@
 #include "common/database.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <string>
@@ -14,13 +13,21 @@ namespace common {
 
 namespace {
 
+// The settings of the environment, for the database named.
+void hand_settings(const char* database) {
+  DbSettings settings;
+  ASSERT_EQ(read_db_settings(&settings), 0);
+  settings.database = database;
+  use_db_settings(settings);
+}
+
 class DatabaseAccess : public testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_DATABASE();
     db_ = std::make_unique<testsupport::TestDatabase>();
     db_->apply_server_schema();
-    setenv("ONTOLOGIE_DB_NAME", db_->name().c_str(), 1);
+    hand_settings(db_->name().c_str());
     testing::internal::CaptureStderr();
     ASSERT_EQ(connect_db(&handle_), 0) << testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStderr();
@@ -142,7 +149,7 @@ TEST_F(DatabaseAccess, ALookupStatementMayUseTheWholeBufferButNoMore) {
 
 TEST(ConnectDb, AFailedConnectionWarnsWithAnEmptyLineAndReleasesTheHandle) {
   REQUIRE_DATABASE();
-  setenv("ONTOLOGIE_DB_NAME", "ontologie_no_such_database", 1);
+  hand_settings("ontologie_no_such_database");
   MYSQL handle;
   testing::internal::CaptureStderr();
   EXPECT_EQ(connect_db(&handle), -1);

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "common/database.h"
 #include "common/evaluation.h"
 #include "common/loops.h"
 #include "common/sizes.h"
@@ -38,12 +39,8 @@ void point_database_at_refusing_port() {
   FUZZ_CHECK(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
   socklen_t length = sizeof address;
   getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
-  std::string port = std::to_string(ntohs(address.sin_port));
-  setenv("ONTOLOGIE_DB_HOST", "127.0.0.1", 1);
-  setenv("ONTOLOGIE_DB_PORT", port.c_str(), 1);
-  setenv("ONTOLOGIE_DB_USER", "fuzz", 1);
-  unsetenv("ONTOLOGIE_DB_SOCKET");
-  unsetenv("ONTOLOGIE_DB_PASSWORD");
+  common::use_db_settings(
+      {"127.0.0.1", ntohs(address.sin_port), nullptr, "fuzz", nullptr, "ontologie"});
 }
 
 // How many replies the stream should get: one per piece that readline
