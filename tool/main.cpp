@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   if (argc <= 1) return 0;
   try {
     const std::string command = command_text(argc, argv);
-    tool::OntComm ont(tool::db_settings_from_environment());
+    settings::DbSettings where;
+    const bool port_valid = tool::read_settings(&where);
+    tool::OntComm ont(where, port_valid);
     print_line(ont.proc_command(command));
   } catch (const tool::OntCommError& error) {
     print_line(error.message());

@@ -1,19 +1,14 @@
 #include "tool/ont_comm.h"
 
-#include "settings/db_settings.h"
+#include <cstring>
+
 #include "tool/ont_comm_error.h"
 #include "tool/parser.h"
 
 namespace tool {
 
-OntComm::OntComm(const DbSettings& settings)
-    : database(settings.database),
-      connection(true),
-      host(settings.host),
-      port(settings.port),
-      socket(settings.socket),
-      user(settings.user),
-      password(settings.password) {
+OntComm::OntComm(const settings::DbSettings& where, bool port_valid)
+    : where(where), port_valid(port_valid), connection(true) {
   params.cmd = CMD_NONE;
 }
 
@@ -24,13 +19,15 @@ void OntComm::extract(const std::string& command) {
 // The socket serves the host "localhost", as in the client library itself;
 // any other host is reached over TCP.
 void OntComm::connect() {
-  if (!port) throw OntCommError(DB_ERROR);
+  if (!port_valid) throw OntCommError(DB_ERROR);
   // Given only here: the library frees an option once it has tried to apply
   // it on connecting, but not one still waiting when it is destroyed.
   connection.set_option(new mysqlpp::InitCommandOption(settings::kSessionModeStatement));
-  const bool by_socket = host == "localhost" && !socket.empty();
-  const std::string& server = by_socket ? socket : host;
-  if (!connection.connect(nullptr, server.c_str(), user.c_str(), password.c_str(), *port)) {
+  const char* host = where.host != nullptr ? where.host : "localhost";
+  const bool by_socket = std::strcmp(host, "localhost") == 0 && where.socket != nullptr;
+  const char* server = by_socket ? where.socket : host;
+  const char* password = where.password != nullptr ? where.password : "";
+  if (!connection.connect(nullptr, server, where.user, password, where.port)) {
     throw OntCommError(DB_ERROR);
   }
 }
@@ -39,7 +36,7 @@ std::string OntComm::proc_command(const std::string& command) {
   try {
     extract(command);
     if (!connection.connected()) connect();
-    if (!connection.select_db(database)) throw OntCommError(DB_ERROR);
+    if (!connection.select_db(where.database)) throw OntCommError(DB_ERROR);
     return dispatch();
   } catch (const mysqlpp::BadQuery&) {
     throw OntCommError(DB_ERROR);

@@ -11,18 +11,20 @@
 
 #include <mysql++.h>
 
-#include <optional>
 #include <string>
 
+#include "settings/db_settings.h"
 #include "tool/params.h"
-#include "tool/settings.h"
 
 namespace tool {
 
 class OntComm {
  public:
-  // Keeps the settings; does not connect.
-  explicit OntComm(const DbSettings& settings);
+  // Keeps the settings (their texts must outlive it); does not connect.
+  // When port_valid is false the settings named no port, and every command
+  // that needs the database fails with DB_ERROR rather than reach another
+  // server.
+  explicit OntComm(const settings::DbSettings& where, bool port_valid = true);
   OntComm(const OntComm&) = delete;
   OntComm& operator=(const OntComm&) = delete;
 
@@ -48,15 +50,10 @@ class OntComm {
   // there is no such row or more than one.
   std::string get_id_term(std::string text);
 
-  std::string database;
+  settings::DbSettings where;
+  bool port_valid;
   mysqlpp::Connection connection;
   Params params;
-
-  std::string host;
-  std::optional<unsigned int> port;
-  std::string socket;
-  std::string user;
-  std::string password;
 };
 
 }  // namespace tool

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "settings/db_settings.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tool/ont_comm.h"
-#include "tool/settings.h"
 
 namespace tool {
 
@@ -84,7 +84,7 @@ bool only_word_characters(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One object for the whole run, as the words of a parse that finds no
   // command word must survive from the parse before.
-  static OntComm* ont = new OntComm(DbSettings{});
+  static OntComm* ont = new OntComm(settings::DbSettings{});
   const Params before = ont->parsed();
   const std::string text = command_text(data, size);
 

@@ -61,7 +61,7 @@ const ParseCase kCases[] = {
 
 TEST(Parser, CommandTexts) {
   for (const ParseCase& c : kCases) {
-    OntComm ont{DbSettings{}};
+    OntComm ont{settings::DbSettings{}};
     ont.extract(c.text);
     EXPECT_EQ(ont.parsed().cmd, c.cmd) << '"' << c.text << '"';
     EXPECT_EQ(ont.parsed().arg1, c.arg1) << '"' << c.text << '"';
@@ -72,7 +72,7 @@ TEST(Parser, CommandTexts) {
 // The arguments are rewritten only when the pattern matches; the kind is
 // reset on every parse.
 TEST(Parser, TextWithoutCommandKeepsTheLastArguments) {
-  OntComm ont{DbSettings{}};
+  OntComm ont{settings::DbSettings{}};
   ont.extract("insrel animal cat ");
   ont.extract("  ");
   EXPECT_EQ(ont.parsed().cmd, CMD_NONE);

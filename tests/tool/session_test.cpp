@@ -13,9 +13,10 @@ using testsupport::Rows;
 
 class SessionTest : public OntcommTest {
  protected:
-  DbSettings settings() {
-    DbSettings s = db_settings_from_environment();
-    s.database = db->name();
+  settings::DbSettings settings() {
+    settings::DbSettings s;
+    EXPECT_TRUE(read_settings(&s));
+    s.database = db->name().c_str();
     return s;
   }
   // The code a command fails with, or -1 when it succeeds.

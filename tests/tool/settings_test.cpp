@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <string>
 
 namespace tool {
@@ -41,16 +40,19 @@ class SettingsTest : public ::testing::Test {
   std::map<std::string, std::string> saved_;
 };
 
+std::string text_of(const char* text) { return text != nullptr ? text : "(null)"; }
+
 TEST_F(SettingsTest, DefaultsWhenUnsetOrEmpty) {
   setenv("ONTOLOGIE_DB_HOST", "", 1);
   setenv("ONTOLOGIE_DB_PORT", "", 1);
-  const DbSettings s = db_settings_from_environment();
-  EXPECT_EQ(s.host, "localhost");
-  EXPECT_EQ(s.port, std::optional<unsigned int>(0));
-  EXPECT_EQ(s.socket, "");
-  EXPECT_EQ(s.user, "root");
-  EXPECT_EQ(s.password, "");
-  EXPECT_EQ(s.database, "ontologie");
+  settings::DbSettings s;
+  ASSERT_TRUE(read_settings(&s));
+  EXPECT_STREQ(s.host, "localhost");
+  EXPECT_EQ(s.port, 0u);
+  EXPECT_EQ(s.socket, nullptr);
+  EXPECT_STREQ(s.user, "root");
+  EXPECT_EQ(s.password, nullptr);
+  EXPECT_STREQ(s.database, "ontologie");
 }
 
 TEST_F(SettingsTest, VariablesReplaceDefaults) {
@@ -60,33 +62,31 @@ TEST_F(SettingsTest, VariablesReplaceDefaults) {
   setenv("ONTOLOGIE_DB_USER", "onto", 1);
   setenv("ONTOLOGIE_DB_PASSWORD", "secret", 1);
   setenv("ONTOLOGIE_DB_NAME", "ontotest", 1);
-  const DbSettings s = db_settings_from_environment();
-  EXPECT_EQ(s.host, "127.0.0.1");
-  EXPECT_EQ(s.port, std::optional<unsigned int>(3307));
-  EXPECT_EQ(s.socket, "/run/db.sock");
-  EXPECT_EQ(s.user, "onto");
-  EXPECT_EQ(s.password, "secret");
-  EXPECT_EQ(s.database, "ontotest");
+  settings::DbSettings s;
+  ASSERT_TRUE(read_settings(&s));
+  EXPECT_EQ(text_of(s.host), "127.0.0.1");
+  EXPECT_EQ(s.port, 3307u);
+  EXPECT_EQ(text_of(s.socket), "/run/db.sock");
+  EXPECT_EQ(text_of(s.user), "onto");
+  EXPECT_EQ(text_of(s.password), "secret");
+  EXPECT_EQ(text_of(s.database), "ontotest");
 }
 
 TEST_F(SettingsTest, PortMustBeANumberUpTo65535) {
   const struct {
     const char* text;
-    std::optional<unsigned int> port;
+    bool valid;
+    unsigned port;
   } cases[] = {
-      {"0", 0u},
-      {"65535", 65535u},
-      {"00080", 80u},
-      {"65536", std::nullopt},
-      {"-1", std::nullopt},
-      {"80x", std::nullopt},
-      {" 80", std::nullopt},
-      {"999999", std::nullopt},
-      {"abc", std::nullopt},
+      {"0", true, 0},      {"65535", true, 65535}, {"00080", true, 80},
+      {"65536", false, 0}, {"-1", false, 0},       {"80x", false, 0},
+      {" 80", false, 0},   {"999999", false, 0},   {"abc", false, 0},
   };
   for (const auto& c : cases) {
     setenv("ONTOLOGIE_DB_PORT", c.text, 1);
-    EXPECT_EQ(db_settings_from_environment().port, c.port) << c.text;
+    settings::DbSettings s;
+    EXPECT_EQ(read_settings(&s), c.valid) << c.text;
+    EXPECT_EQ(s.port, c.port) << c.text;
   }
 }
 
