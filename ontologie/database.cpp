@@ -6,15 +6,13 @@
 #include <memory>
 
 #include "ontologie/error.h"
-#include "settings/db_settings.h"
+#include "settings/connect.h"
 
 namespace ontologie {
 
 namespace {
 
 const unsigned kConnectTimeoutSeconds = 10;
-
-const char* or_null(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 struct ResultDeleter {
   void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
@@ -27,46 +25,40 @@ long long Row::number(unsigned i) const {
   return fields_[i] == nullptr ? 0 : std::strtoll(fields_[i], nullptr, 10);
 }
 
-Database::Database(const ConnectionSettings& where)
-    : handle_(mysql_init(nullptr)), name_(where.database) {
-  if (handle_ == nullptr)
-    throw Error(ErrorKind::database_unavailable, "cannot connect to the database: out of memory");
-  mysql_options(handle_, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
-  mysql_options(handle_, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
-  if (mysql_real_connect(handle_, where.host.c_str(), where.user.c_str(), or_null(where.password),
-                         where.database.c_str(), where.port, or_null(where.socket), 0) == nullptr) {
-    std::string message = mysql_error(handle_);
-    mysql_close(handle_);
-    throw Error(ErrorKind::database_unavailable, "cannot connect to the database: " + message);
-  }
+Database::Database(const settings::DbSettings& where) : name_(where.database) {
+  settings::ConnectOptions options;
+  options.connect_timeout_s = kConnectTimeoutSeconds;
+  std::string error;
+  if (!settings::open_connection(&handle_, where, options, &error))
+    throw Error(ErrorKind::database_unavailable, "cannot connect to the database: " + error);
 }
 
-Database::~Database() { mysql_close(handle_); }
+Database::~Database() { mysql_close(&handle_); }
 
 void Database::fail(const std::string& what) {
-  unsigned code = mysql_errno(handle_);
+  unsigned code = mysql_errno(&handle_);
   bool gone = code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
   throw Error(gone ? ErrorKind::database_unavailable : ErrorKind::database_refused,
-              what + ": " + mysql_error(handle_));
+              what + ": " + mysql_error(&handle_));
 }
 
 unsigned long long Database::execute(const std::string& statement) {
-  if (mysql_real_query(handle_, statement.data(), statement.size()) != 0) {
+  if (mysql_real_query(&handle_, statement.data(), statement.size()) != 0) {
     fail("the database refused a statement");
   }
   // A statement that returns rows after all: read and drop them.
-  ResultHandle result(mysql_store_result(handle_));
-  if (result == nullptr && mysql_field_count(handle_) != 0) fail("the database lost a result");
-  return result == nullptr ? mysql_affected_rows(handle_) : 0;
+  ResultHandle result(mysql_store_result(&handle_));
+  if (result == nullptr && mysql_field_count(&handle_) != 0) fail("the database lost a result");
+  return result == nullptr ? mysql_affected_rows(&handle_) : 0;
 }
 
 void Database::each_row(const std::string& query, const std::function<void(const Row&)>& visit) {
-  if (mysql_real_query(handle_, query.data(), query.size()) != 0) {
+  if (mysql_real_query(&handle_, query.data(), query.size()) != 0) {
     fail("the database refused a query");
   }
-  ResultHandle result(mysql_use_result(handle_));
+  ResultHandle result(mysql_use_result(&handle_));
   if (result == nullptr) {
-    if (mysql_field_count(handle_) != 0) fail("the database lost a result");
+    if (mysql_field_count(&handle_) != 0) fail("the database lost a result");
     return;
   }
   unsigned count = mysql_num_fields(result.get());
@@ -75,7 +67,7 @@ void Database::each_row(const std::string& query, const std::function<void(const
     // connection is usable again even when visit throws.
     visit(Row(fields, mysql_fetch_lengths(result.get()), count));
   }
-  if (mysql_errno(handle_) != 0) fail("the database broke off a result");
+  if (mysql_errno(&handle_) != 0) fail("the database broke off a result");
 }
 
 long long Database::number(const std::string& query) {
@@ -87,7 +79,7 @@ long long Database::number(const std::string& query) {
 std::string Database::quote(std::string_view text) {
   std::string escaped(text.size() * 2 + 1, '\0');
   unsigned long length =
-      mysql_real_escape_string(handle_, escaped.data(), text.data(), text.size());
+      mysql_real_escape_string(&handle_, escaped.data(), text.data(), text.size());
   escaped.resize(length);
   return "'" + escaped + "'";
 }

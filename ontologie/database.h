@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ontologie/settings.h"
+#include "settings/db_settings.h"
 
 namespace ontologie {
 
@@ -39,7 +39,7 @@ class Database {
  public:
   // Connects where the settings say and starts the session in the SQL mode that
   // the other programs use. Raises Error database_unavailable when it cannot.
-  explicit Database(const ConnectionSettings& where);
+  explicit Database(const settings::DbSettings& where);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -69,7 +69,7 @@ class Database {
  private:
   [[noreturn]] void fail(const std::string& what);
 
-  MYSQL* handle_;
+  MYSQL handle_;
   std::string name_;
 };
 

@@ -5,20 +5,14 @@
 
 namespace ontologie {
 
-ConnectionSettings read_settings(const std::string& database_override) {
+settings::DbSettings read_settings(const std::string& database_override) {
   settings::DbSettings read;
   if (settings::read_db_settings(&read, "localhost") != 0) {
     throw Error(ErrorKind::bad_input, std::string("ONTOLOGIE_DB_PORT is not a port number: ") +
                                           settings::environment_text("ONTOLOGIE_DB_PORT", ""));
   }
-  ConnectionSettings chosen;
-  chosen.host = read.host;
-  chosen.port = read.port;
-  chosen.socket = read.socket != nullptr ? read.socket : "";
-  chosen.user = read.user;
-  chosen.password = read.password != nullptr ? read.password : "";
-  chosen.database = database_override.empty() ? read.database : database_override;
-  return chosen;
+  if (!database_override.empty()) read.database = database_override.c_str();
+  return read;
 }
 
 }  // namespace ontologie
