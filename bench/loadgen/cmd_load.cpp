@@ -43,11 +43,10 @@ ExecutorFactory executor_factory(const Options& options) {
     return [port, timeout_s](int) { return std::make_unique<KbSocket>(port, timeout_s); };
   }
   if (target == "baseline") {
-    DbSettings settings = settings_from_environment();
-    settings.read_server_group = !options.has("no-server-group");
-    settings.set_session_mode = !options.has("no-session-mode");
-    settings.timeout_s = static_cast<unsigned>(timeout_s);
-    return [settings](int) { return std::make_unique<KbDirect>(settings); };
+    DbTarget target = target_from_environment(static_cast<unsigned>(timeout_s));
+    if (options.has("no-server-group")) target.how.option_group = nullptr;
+    target.how.session_mode = !options.has("no-session-mode");
+    return [target](int) { return std::make_unique<KbDirect>(target); };
   }
   throw std::invalid_argument("--target must be server or baseline");
 }

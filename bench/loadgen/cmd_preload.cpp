@@ -20,7 +20,7 @@ int preload_command(const Options& options) {
   if (spec.from < 0 || spec.to < spec.from || spec.to >= kWideId)
     throw std::invalid_argument("--from and --to must satisfy 0 <= from <= to < 9000001");
   Clock::time_point began = Clock::now();
-  preload(settings_from_environment(), spec);
+  preload(target_from_environment(), spec);
   std::cerr << "loadgen preload: " << layout << " terms " << spec.from << " to " << spec.to
             << " in " << micros_between(began, Clock::now()) / 1e6 << " s\n";
   return 0;

@@ -22,7 +22,7 @@ int statements_command(const Options& options) {
   if (name == "insterm")
     statements = tool_insterm_statements(term);
   else if (name == "gen")
-    statements = tool_gen_statements(settings_from_environment(), term);
+    statements = tool_gen_statements(target_from_environment(), term);
   else
     throw std::invalid_argument("--case must be insterm or gen");
   for (const std::string& s : statements) std::printf("%s\n", s.c_str());
@@ -34,10 +34,10 @@ int explain_command(const Options& options) {
   std::string layout = options.text("layout", "server");
   std::string term = options.text("term", "");
   if (term.empty()) throw std::invalid_argument("--term is required");
-  DbSettings settings = settings_from_environment();
-  for (const std::string& statement : plan_statements(settings, layout, term))
+  DbTarget target = target_from_environment();
+  for (const std::string& statement : plan_statements(target, layout, term))
     std::printf("%s: %s\n%s\n", layout.c_str(), statement.c_str(),
-                explain(settings, statement).c_str());
+                explain(target, statement).c_str());
   return 0;
 }
 

@@ -47,7 +47,7 @@ long term_id(MYSQL* db, const std::string& term) { return lookup(db, term, "Term
 
 bool KbDirect::run(const Request& request, std::string* reply, std::string* error) {
   MYSQL db;
-  if (!open_connection(&db, settings_, error)) return false;
+  if (!settings::open_connection(&db, target_.where, target_.how, error)) return false;
   switch (request.command) {
     case Command::INSTERM:
       insterm(&db, request, reply);

@@ -16,7 +16,7 @@ namespace loadgen {
 
 class KbDirect : public Executor {
  public:
-  explicit KbDirect(const DbSettings& settings) : settings_(settings) {}
+  explicit KbDirect(const DbTarget& target) : target_(target) {}
 
   // False only when no connection could be opened.
   bool run(const Request& request, std::string* reply, std::string* error) override;
@@ -28,7 +28,7 @@ class KbDirect : public Executor {
   void remrel(MYSQL* db, const Request& request, std::string* reply);
   void general(MYSQL* db, const Request& request, std::string* reply);
 
-  DbSettings settings_;
+  DbTarget target_;
 };
 
 }  // namespace loadgen

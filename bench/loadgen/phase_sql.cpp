@@ -13,9 +13,10 @@ namespace {
 
 class Session {
  public:
-  explicit Session(const DbSettings& settings) {
+  explicit Session(const DbTarget& target) {
     std::string error;
-    if (!open_connection(&db_, settings, &error)) throw std::runtime_error(error);
+    if (!settings::open_connection(&db_, target.where, target.how, &error))
+      throw std::runtime_error(error);
   }
   ~Session() { mysql_close(&db_); }
   Session(const Session&) = delete;
@@ -59,8 +60,8 @@ std::vector<std::string> tool_insterm_statements(const std::string& text) {
   return {tool::term_rows_statement(text), tool::insert_term_statement(text)};
 }
 
-std::vector<std::string> tool_gen_statements(const DbSettings& settings, const std::string& text) {
-  Session db(settings);
+std::vector<std::string> tool_gen_statements(const DbTarget& target, const std::string& text) {
+  Session db(target);
   std::vector<std::string> statements = {tool::id_lookup_statement(text)};
   std::string id = db.single(statements.back());
   statements.push_back(tool::generalisations_statement(id));
@@ -74,19 +75,19 @@ std::vector<std::string> tool_gen_statements(const DbSettings& settings, const s
   return statements;
 }
 
-std::vector<std::string> plan_statements(const DbSettings& settings, const std::string& layout,
+std::vector<std::string> plan_statements(const DbTarget& target, const std::string& layout,
                                          const std::string& text) {
-  if (layout == "tool") return tool_gen_statements(settings, text);
+  if (layout == "tool") return tool_gen_statements(target, text);
   if (layout != "server") throw std::invalid_argument("--layout must be server or tool");
-  Session db(settings);
+  Session db(target);
   std::string lookup = "SELECT * FROM termy WHERE Term=\"" + text + "\"";
   std::string id = db.single("SELECT ID_Termu FROM termy WHERE Term=\"" + text + "\"");
   return {lookup, "SELECT * FROM relacje WHERE ID_Termu2=" + id,
           "DELETE FROM relacje WHERE ID_Termu1=" + id + " OR ID_Termu2=" + id};
 }
 
-std::string explain(const DbSettings& settings, const std::string& statement) {
-  Session db(settings);
+std::string explain(const DbTarget& target, const std::string& statement) {
+  Session db(target);
   std::vector<std::string> columns;
   auto rows = db.rows("EXPLAIN " + statement, &columns);
   std::string text;

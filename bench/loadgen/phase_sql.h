@@ -17,15 +17,15 @@ std::vector<std::string> tool_insterm_statements(const std::string& term);
 // The statements `ontcomm gen TERM` sends on the tool's tables as they are
 // now: the identifier lookup, the relations, one name lookup per relation.
 // Throws std::runtime_error when the term is missing or a lookup fails.
-std::vector<std::string> tool_gen_statements(const DbSettings& settings, const std::string& term);
+std::vector<std::string> tool_gen_statements(const DbTarget& target, const std::string& term);
 
 // The lookups of the server's commands on a stored term (layout "server")
 // or of the tool's gen (layout "tool"), for EXPLAIN.
-std::vector<std::string> plan_statements(const DbSettings& settings, const std::string& layout,
+std::vector<std::string> plan_statements(const DbTarget& target, const std::string& layout,
                                          const std::string& term);
 
 // "EXPLAIN statement" on the database, as tab-separated lines with a header.
-std::string explain(const DbSettings& settings, const std::string& statement);
+std::string explain(const DbTarget& target, const std::string& statement);
 
 }  // namespace loadgen
 

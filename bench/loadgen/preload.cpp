@@ -24,9 +24,10 @@ Names names_of(Layout layout) {
 
 class Loader {
  public:
-  explicit Loader(const DbSettings& settings) {
+  explicit Loader(const DbTarget& target) {
     std::string error;
-    if (!open_connection(&db_, settings, &error)) throw std::runtime_error("preload: " + error);
+    if (!settings::open_connection(&db_, target.where, target.how, &error))
+      throw std::runtime_error("preload: " + error);
   }
   ~Loader() { mysql_close(&db_); }
   Loader(const Loader&) = delete;
@@ -77,8 +78,8 @@ void add_extras(Loader& loader, const Names& names) {
 
 }  // namespace
 
-void preload(const DbSettings& settings, const PreloadSpec& spec) {
-  Loader loader(settings);
+void preload(const DbTarget& target, const PreloadSpec& spec) {
+  Loader loader(target);
   Names names = names_of(spec.layout);
   if (spec.reset) {
     loader.exec("DELETE FROM relacje");

@@ -28,7 +28,7 @@ constexpr int kWideGeneralisations = 50;
 constexpr long kFirstNewId = 10000001;
 
 // Throws std::runtime_error with the database's message on failure.
-void preload(const DbSettings& settings, const PreloadSpec& spec);
+void preload(const DbTarget& target, const PreloadSpec& spec);
 
 }  // namespace loadgen
 
