@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "settings/connect.h"
 #include "settings/db_settings.h"
 
 namespace testsupport {
@@ -51,14 +52,12 @@ struct TestDatabase::Connection {
     settings::DbSettings db;
     if (settings::read_db_settings(&db, "127.0.0.1") != 0)
       throw std::runtime_error("test database: ONTOLOGIE_DB_PORT is not a port number");
-    mysql_init(&handle);
-    mysql_options(&handle, MYSQL_INIT_COMMAND, settings::kSessionModeStatement);
-    if (mysql_real_connect(&handle, db.host, db.user, db.password, nullptr, db.port, db.socket,
-                           CLIENT_MULTI_STATEMENTS) == nullptr) {
-      std::string message = mysql_error(&handle);
-      mysql_close(&handle);
+    settings::ConnectOptions options;
+    options.select_database = false;
+    options.client_flags = CLIENT_MULTI_STATEMENTS;
+    std::string message;
+    if (!settings::open_connection(&handle, db, options, &message))
       throw std::runtime_error("test database: cannot connect: " + message);
-    }
   }
   ~Connection() { mysql_close(&handle); }
 
@@ -122,20 +121,26 @@ void TestDatabase::exec_file(const std::string& path) {
 void TestDatabase::apply_server_schema() { exec_file(source_path("schema/server.sql")); }
 
 Rows query_once(const Endpoint& endpoint, const std::string& sql) {
+  const settings::DbSettings where = {"127.0.0.1",
+                                      static_cast<unsigned>(endpoint.port),
+                                      nullptr,
+                                      endpoint.user.c_str(),
+                                      endpoint.password.c_str(),
+                                      endpoint.database.c_str()};
+  settings::ConnectOptions options;
+  options.session_mode = false;  // the server's own mode, as a plain client sees it
+  options.connect_timeout_s = endpoint.connect_timeout;
+  const std::string failure = "query on port " + std::to_string(endpoint.port) + " failed: ";
   MYSQL handle;
-  mysql_init(&handle);
-  if (!endpoint.init_command.empty())
-    mysql_options(&handle, MYSQL_INIT_COMMAND, endpoint.init_command.c_str());
-  if (endpoint.connect_timeout != 0)
-    mysql_options(&handle, MYSQL_OPT_CONNECT_TIMEOUT, &endpoint.connect_timeout);
-  if (mysql_real_connect(&handle, "127.0.0.1", endpoint.user.c_str(), endpoint.password.c_str(),
-                         endpoint.database.c_str(), static_cast<unsigned>(endpoint.port), nullptr,
-                         0) == nullptr ||
+  std::string message;
+  if (!settings::open_connection(&handle, where, options, &message))
+    throw std::runtime_error(failure + message);
+  if ((!endpoint.init_command.empty() &&
+       mysql_query(&handle, endpoint.init_command.c_str()) != 0) ||
       mysql_query(&handle, sql.c_str()) != 0) {
-    std::string message = mysql_error(&handle);
+    message = mysql_error(&handle);
     mysql_close(&handle);
-    throw std::runtime_error("query on port " + std::to_string(endpoint.port) +
-                             " failed: " + message);
+    throw std::runtime_error(failure + message);
   }
   Rows rows;
   if (MYSQL_RES* result = mysql_store_result(&handle)) {

@@ -66,7 +66,7 @@ struct Endpoint {
   std::string user;
   std::string password;
   std::string database;
-  std::string init_command;      // run first on the connection when not empty
+  std::string init_command;      // a statement run first when not empty
   unsigned connect_timeout = 0;  // seconds; 0 keeps the library's default
 };
 
