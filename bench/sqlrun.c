@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
   mysql_options(db, MYSQL_INIT_COMMAND, argv[1]);
   const char* host = setting("ONTOLOGIE_DB_HOST", "localhost");
   const char* socket = setting("ONTOLOGIE_DB_SOCKET", NULL);
-  int ok =
-      mysql_real_connect(db, host, setting("ONTOLOGIE_DB_USER", "root"),
-                         setting("ONTOLOGIE_DB_PASSWORD", NULL), NULL, (unsigned)port, socket, 0) != NULL &&
-      mysql_select_db(db, setting("ONTOLOGIE_DB_NAME", "ontologie")) == 0;
+  int ok = mysql_real_connect(db, host, setting("ONTOLOGIE_DB_USER", "root"),
+                              setting("ONTOLOGIE_DB_PASSWORD", NULL), NULL, (unsigned)port, socket,
+                              0) != NULL &&
+           mysql_select_db(db, setting("ONTOLOGIE_DB_NAME", "ontologie")) == 0;
   for (int i = 2; ok && i < argc; ++i) ok = run(db, argv[i]);
   if (!ok) fprintf(stderr, "sqlrun: %s\n", mysql_error(db));
   mysql_close(db);
