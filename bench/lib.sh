@@ -313,9 +313,8 @@ start_cluster() {
 # 16 connections of insterm alone and of general alone, against one server
 # on the single database and one server through HAProxy on three Galera
 # nodes, side by side in each round. Every reply is checked, but a wrong one
-# is counted (the summary shows them) rather than ending the phase: about
-# one database connection in ten thousand through HAProxy is lost during
-# its login, and the command then rightly answers that it could not connect.
+# is counted (the summary shows them) rather than ending the phase, as is a
+# healthy node that HAProxy marked down, which cuts the commands in flight.
 phase_cluster() {
   local round mix side port rows options
   say "cluster"
