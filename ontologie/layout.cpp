@@ -4,12 +4,35 @@
 
 #include <set>
 
+#include "schema/layouts.h"
+
 namespace ontologie {
 
-const Layout kToolLayout = {"tool",        "termy", "Term", "ID_Term", "relacje", "ID_TermGen",
-                            "ID_TermSpec", 60,      false,  true,      true};
-const Layout kServerLayout = {"server",    "termy", "Term", "ID_Termu", "relacje", "ID_Termu1",
-                              "ID_Termu2", 78,      true,   false,      false};
+namespace tool_columns = schema::tool_layout;
+namespace server_columns = schema::server_layout;
+
+const Layout kToolLayout = {"tool",
+                            schema::kTerms,
+                            tool_columns::kTerm,
+                            tool_columns::kId,
+                            schema::kRelations,
+                            tool_columns::kGeneral,
+                            tool_columns::kSpecific,
+                            60,
+                            false,
+                            true,
+                            true};
+const Layout kServerLayout = {"server",
+                              schema::kTerms,
+                              server_columns::kTerm,
+                              server_columns::kId,
+                              schema::kRelations,
+                              server_columns::kGeneral,
+                              server_columns::kSpecific,
+                              78,
+                              true,
+                              false,
+                              false};
 
 namespace {
 
@@ -52,10 +75,13 @@ const Layout* detect_layout(Database& db) {
 }
 
 std::string no_layout_message(const std::string& database) {
-  return "database " + database +
-         " holds neither layout: the tool's is termy(Term, ID_Term) with "
-         "relacje(ID_TermGen, ID_TermSpec), the server's termy(ID_Termu, Term) with "
-         "relacje(ID_Termu1, ID_Termu2)";
+  auto tables = [](const Layout& layout, const char* first, const char* second) {
+    return std::string(layout.terms) + "(" + first + ", " + second + ") with " + layout.relations +
+           "(" + layout.general + ", " + layout.specific + ")";
+  };
+  return "database " + database + " holds neither layout: the tool's is " +
+         tables(kToolLayout, kToolLayout.term, kToolLayout.term_id) + ", the server's " +
+         tables(kServerLayout, kServerLayout.term_id, kServerLayout.term);
 }
 
 bool storable_term(const Layout& layout, std::string_view text) {

@@ -1,12 +1,14 @@
 #include "tool/names.h"
 
+#include "schema/layouts.h"
+
 namespace tool {
 
-const std::string terms = "termy";
-const std::string rels = "relacje";
-const std::string term = "Term";
-const std::string id_term = "ID_Term";
-const std::string id_term_gen = "ID_TermGen";
-const std::string id_term_spec = "ID_TermSpec";
+const std::string terms = schema::kTerms;
+const std::string rels = schema::kRelations;
+const std::string term = schema::tool_layout::kTerm;
+const std::string id_term = schema::tool_layout::kId;
+const std::string id_term_gen = schema::tool_layout::kGeneral;
+const std::string id_term_spec = schema::tool_layout::kSpecific;
 
 }  // namespace tool

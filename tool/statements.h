@@ -19,7 +19,7 @@ std::string create_relations_statement();
 std::string create_terms_statement();
 
 // Terms.
-std::string id_lookup_statement(const std::string& text);     // ID_Term of a text
+std::string id_lookup_statement(const std::string& text);     // the identifier of a text
 std::string term_rows_statement(const std::string& text);     // all rows of a text
 std::string insert_term_statement(const std::string& text);   // new row, automatic id
 std::string term_relations_statement(const std::string& id);  // relations on either side
