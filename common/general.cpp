@@ -7,6 +7,7 @@
 #include "common/commands.h"
 #include "common/database.h"
 #include "common/messages.h"
+#include "common/replies.h"
 #include "common/sizes.h"
 #include "common/statements.h"
 
@@ -19,7 +20,7 @@ namespace {
 // longer stored names nothing and leaves the reply as it was. Returns 0, or
 // DATABASE_FAILED when a lookup failed.
 int name_last_generalisation(MYSQL_RES* rows, MYSQL* db, char* reply) {
-  answer(reply, "ok: term has no generalisation\n", 0);
+  answer(reply, kNoGeneralisation, 0);
   while (MYSQL_ROW row = mysql_fetch_row(rows)) {
     if (row[0] == nullptr) continue;
     char name[CLAUSE_SIZE];
@@ -35,21 +36,21 @@ int generalise(char* const* tokens, MYSQL* db, char* reply) {
   if (id < 0) return DATABASE_FAILED;
   if (id == 0) {
     warning("Tried to generalize not existing term");
-    return answer(reply, "error: term is not in kb\n", -1);
+    return answer(reply, kTermNotStored, -1);
   }
   char statement[STATEMENT_SIZE];
   if (!build_statement(statement, kSelectFrom, kRelations, kGeneralisationsClause, id)) {
-    return answer(reply, "error: query failed\n", -1);
+    return answer(reply, kQueryFailed, -1);
   }
   log_line(statement);
   if (mysql_query(db, statement) != 0) {
     warning("Failed to query DB");
-    return answer(reply, "error: query failed\n", -1);
+    return answer(reply, kQueryFailed, -1);
   }
   MYSQL_RES* rows = mysql_store_result(db);
   if (rows == nullptr) {
     warning("Query either failed or return nothing");
-    return answer(reply, "error: query\n", -1);
+    return answer(reply, kQueryEmpty, -1);
   }
   int result = name_last_generalisation(rows, db, reply);
   mysql_free_result(rows);

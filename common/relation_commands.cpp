@@ -3,6 +3,7 @@
 
 #include "common/command_support.h"
 #include "common/commands.h"
+#include "common/replies.h"
 #include "common/statements.h"
 
 namespace common {
@@ -24,22 +25,21 @@ int add_relation(char* const* tokens, MYSQL* db, char* reply) {
   int id1 = 0, id2 = 0;
   int stored = both_ids(tokens, db, &id1, &id2);
   if (stored == DATABASE_FAILED) return DATABASE_FAILED;
-  if (stored == 0) return answer(reply, "error: could not add relation\n", -1);
+  if (stored == 0) return answer(reply, kRelationTermsMissing, -1);
   int changed = run_change(db, kInsertInto, kRelations, kInsertRelationClause, id1, id2);
   if (database_lost(changed, db)) return DATABASE_FAILED;
-  return report_change(changed, reply, "Unable to add to kb", "error: unable to add a new record\n",
-                       "ok: relation added\n");
+  return report_change(changed, reply, "Unable to add to kb", kRelationNotAdded, kRelationAdded);
 }
 
 int remove_relation(char* const* tokens, MYSQL* db, char* reply) {
   int id1 = 0, id2 = 0;
   int stored = both_ids(tokens, db, &id1, &id2);
   if (stored == DATABASE_FAILED) return DATABASE_FAILED;
-  if (stored == 0) return answer(reply, "error: could not delete relation\n", -1);
+  if (stored == 0) return answer(reply, kRelationNotDeleted, -1);
   int changed = run_change(db, kDeleteFrom, kRelations, kRelationClause, id1, id2);
   if (database_lost(changed, db)) return DATABASE_FAILED;
-  return report_change(changed, reply, "Unable to delete from kb",
-                       "error: unable to delete this record\n", "ok: relation deleted\n");
+  return report_change(changed, reply, "Unable to delete from kb", kRecordNotDeleted,
+                       kRelationDeleted);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/command_support.h"
 #include "common/commands.h"
 #include "common/messages.h"
+#include "common/replies.h"
 #include "common/statements.h"
 
 namespace common {
@@ -16,12 +17,11 @@ int add_term(char* const* tokens, MYSQL* db, char* reply) {
   if (id < 0) return DATABASE_FAILED;
   if (id != 0) {
     warning("Tried to add existing term");
-    return answer(reply, "error: term is already in kb\n", -1);
+    return answer(reply, kTermAlreadyStored, -1);
   }
   int changed = run_change(db, kInsertInto, kTerms, kInsertTermClause, term);
   if (database_lost(changed, db)) return DATABASE_FAILED;
-  return report_change(changed, reply, "Unable to add to kb", "error: unable to add this record\n",
-                       "ok: term added\n");
+  return report_change(changed, reply, "Unable to add to kb", kTermNotAdded, kTermAdded);
 }
 
 int remove_term(char* const* tokens, MYSQL* db, char* reply) {
@@ -29,7 +29,7 @@ int remove_term(char* const* tokens, MYSQL* db, char* reply) {
   if (id < 0) return DATABASE_FAILED;
   if (id == 0) {
     warning("Tried to remove not existing term");
-    return answer(reply, "error: term is not in kb\n", -1);
+    return answer(reply, kTermNotStored, -1);
   }
   int changed = run_change(db, kDeleteFrom, kRelations, kRelationsOfTermClause, id, id);
   if (database_lost(changed, db)) return DATABASE_FAILED;
@@ -41,8 +41,7 @@ int remove_term(char* const* tokens, MYSQL* db, char* reply) {
   }
   changed = run_change(db, kDeleteFrom, kTerms, kTermByIdClause, id);
   if (database_lost(changed, db)) return DATABASE_FAILED;
-  return report_change(changed, reply, "Unable to delete from kb",
-                       "error: unable to delete this record\n", "ok: term deleted\n");
+  return report_change(changed, reply, "Unable to delete from kb", kRecordNotDeleted, kTermDeleted);
 }
 
 }  // namespace

@@ -4,18 +4,45 @@
 
 #include "bench/loadgen/phase_sql.h"
 #include "bench/loadgen/subcommands.h"
+#include "ontologie/concept_stream.h"
+#include "ontologie/layout.h"
 #include "settings/db_settings.h"
 
 namespace loadgen {
+
+namespace {
+
+// The layout that --layout names, ontologie's definition of it.
+const ontologie::Layout& layout_option(const Options& options) {
+  const ontologie::Layout* layout = ontologie::layout_named(options.text("layout", "server"));
+  if (layout == nullptr) throw std::invalid_argument("--layout must be server or tool");
+  return *layout;
+}
+
+}  // namespace
 
 int session_mode_command(const Options&) {
   std::printf("%s\n", settings::kSessionModeStatement);
   return 0;
 }
 
-// statements --case insterm|gen --term T: one statement a line.
+// layout --layout server|tool: the names of the layout's tables and
+// columns as shell assignments, for the scripts to eval.
+int layout_command(const Options& options) {
+  const ontologie::Layout& layout = layout_option(options);
+  std::printf("terms=%s relations=%s term=%s id=%s general=%s specific=%s\n", layout.terms,
+              layout.relations, layout.term, layout.term_id, layout.general, layout.specific);
+  return 0;
+}
+
+// statements --case insterm|gen --term T: one statement a line; --case
+// export --layout server|tool: the statement that ontologie's export streams.
 int statements_command(const Options& options) {
   std::string name = options.text("case", "");
+  if (name == "export") {
+    std::printf("%s\n", ontologie::concepts_query(layout_option(options)).c_str());
+    return 0;
+  }
   std::string term = options.text("term", "");
   if (term.empty()) throw std::invalid_argument("--term is required");
   std::vector<std::string> statements;
@@ -24,7 +51,7 @@ int statements_command(const Options& options) {
   else if (name == "gen")
     statements = tool_gen_statements(target_from_environment(), term);
   else
-    throw std::invalid_argument("--case must be insterm or gen");
+    throw std::invalid_argument("--case must be insterm, gen or export");
   for (const std::string& s : statements) std::printf("%s\n", s.c_str());
   return 0;
 }

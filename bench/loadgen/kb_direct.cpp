@@ -3,25 +3,30 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/loadgen/server_sql.h"
+#include "common/replies.h"
+#include "common/statements.h"
+
 namespace loadgen {
 
 namespace {
 
-// SELECT * FROM table WHERE column="value", then the first row with a field
-// equal to value in every byte: its field 0 as a number, or 0.
-long lookup(MYSQL* db, const std::string& value, const char* column, const char* table,
-            std::string* field_out = nullptr, unsigned field_index = 0) {
-  std::string statement =
-      std::string("SELECT * FROM ") + table + " WHERE " + column + "=\"" + value + "\"";
-  if (mysql_query(db, statement.c_str()) != 0) return 0;
+// The server's lookup of value in column of table, then the first row with
+// a field equal to value in every byte: its field 0 as a number, or 0.
+int lookup(MYSQL* db, const std::string& value, const char* column, const char* table,
+           std::string* field_out = nullptr, unsigned field_index = 0) {
+  char query[common::STATEMENT_SIZE];
+  int length =
+      std::snprintf(query, sizeof query, common::kLookupFormat, table, column, value.c_str());
+  if (length < 0 || length >= common::STATEMENT_SIZE || mysql_query(db, query) != 0) return 0;
   MYSQL_RES* result = mysql_store_result(db);
   if (result == nullptr) return 0;
   unsigned fields = mysql_num_fields(result);
-  long found = 0;
+  int found = 0;
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
     for (unsigned i = 0; i < fields && found == 0; ++i) {
       if (row[i] == nullptr || std::strcmp(row[i], value.c_str()) != 0) continue;
-      found = field_out != nullptr ? 1 : std::atol(row[0]);
+      found = field_out != nullptr ? 1 : std::atoi(row[0]);
       if (field_out != nullptr && row[field_index] != nullptr) *field_out = row[field_index];
     }
     if (found != 0) break;
@@ -41,7 +46,9 @@ long change(MYSQL* db, const std::string& statement) {
   return static_cast<long>(mysql_affected_rows(db));
 }
 
-long term_id(MYSQL* db, const std::string& term) { return lookup(db, term, "Term", "termy"); }
+int term_id(MYSQL* db, const std::string& term) {
+  return lookup(db, term, common::kTermColumn, common::kTerms);
+}
 
 }  // namespace
 
@@ -71,69 +78,73 @@ bool KbDirect::run(const Request& request, std::string* reply, std::string* erro
 
 void KbDirect::insterm(MYSQL* db, const Request& request, std::string* reply) {
   if (term_id(db, request.arg1) != 0) {
-    *reply = "error: term is already in kb\n";
+    *reply = common::kTermAlreadyStored;
     return;
   }
-  long rows = change(db, "INSERT INTO termy (ID_Termu, Term) VALUES ('', '" + request.arg1 + "')");
-  *reply = rows != 0 ? "ok: term added\n" : "error: unable to add this record\n";
+  long rows = change(db, server_statement(common::kInsertInto, common::kTerms,
+                                          common::kInsertTermClause, request.arg1.c_str()));
+  *reply = rows != 0 ? common::kTermAdded : common::kTermNotAdded;
 }
 
 void KbDirect::remterm(MYSQL* db, const Request& request, std::string* reply) {
-  long id = term_id(db, request.arg1);
+  int id = term_id(db, request.arg1);
   if (id == 0) {
-    *reply = "error: term is not in kb\n";
+    *reply = common::kTermNotStored;
     return;
   }
-  std::string key = std::to_string(id);
-  change(db, "DELETE FROM relacje WHERE ID_Termu1=" + key + " OR ID_Termu2=" + key);
-  long rows = change(db, "DELETE FROM termy WHERE ID_Termu=" + key);
-  *reply = rows != 0 ? "ok: term deleted\n" : "error: unable to delete this record\n";
+  change(db, server_statement(common::kDeleteFrom, common::kRelations,
+                              common::kRelationsOfTermClause, id, id));
+  long rows = change(
+      db, server_statement(common::kDeleteFrom, common::kTerms, common::kTermByIdClause, id));
+  *reply = rows != 0 ? common::kTermDeleted : common::kRecordNotDeleted;
 }
 
 void KbDirect::insrel(MYSQL* db, const Request& request, std::string* reply) {
-  long general_id = term_id(db, request.arg1);
-  long specific_id = general_id != 0 ? term_id(db, request.arg2) : 0;
+  int general_id = term_id(db, request.arg1);
+  int specific_id = general_id != 0 ? term_id(db, request.arg2) : 0;
   if (specific_id == 0) {
-    *reply = "error: could not add relation\n";
+    *reply = common::kRelationTermsMissing;
     return;
   }
-  long rows = change(db, "INSERT INTO relacje (ID_Termu1, ID_Termu2) VALUES(" +
-                             std::to_string(general_id) + ", " + std::to_string(specific_id) + ")");
-  *reply = rows != 0 ? "ok: relation added\n" : "error: unable to add a new record\n";
+  long rows = change(db, server_statement(common::kInsertInto, common::kRelations,
+                                          common::kInsertRelationClause, general_id, specific_id));
+  *reply = rows != 0 ? common::kRelationAdded : common::kRelationNotAdded;
 }
 
 void KbDirect::remrel(MYSQL* db, const Request& request, std::string* reply) {
-  long general_id = term_id(db, request.arg1);
-  long specific_id = general_id != 0 ? term_id(db, request.arg2) : 0;
+  int general_id = term_id(db, request.arg1);
+  int specific_id = general_id != 0 ? term_id(db, request.arg2) : 0;
   if (specific_id == 0) {
-    *reply = "error: could not delete relation\n";
+    *reply = common::kRelationNotDeleted;
     return;
   }
-  long rows = change(db, "DELETE FROM relacje WHERE ID_Termu1=" + std::to_string(general_id) +
-                             " AND ID_Termu2=" + std::to_string(specific_id));
-  *reply = rows != 0 ? "ok: relation deleted\n" : "error: unable to delete this record\n";
+  long rows = change(db, server_statement(common::kDeleteFrom, common::kRelations,
+                                          common::kRelationClause, general_id, specific_id));
+  *reply = rows != 0 ? common::kRelationDeleted : common::kRecordNotDeleted;
 }
 
 void KbDirect::general(MYSQL* db, const Request& request, std::string* reply) {
-  long id = term_id(db, request.arg1);
+  int id = term_id(db, request.arg1);
   if (id == 0) {
-    *reply = "error: term is not in kb\n";
+    *reply = common::kTermNotStored;
     return;
   }
-  std::string statement = "SELECT * FROM relacje WHERE ID_Termu2=" + std::to_string(id);
-  if (mysql_query(db, statement.c_str()) != 0) {
-    *reply = "error: query failed\n";
+  std::string query =
+      server_statement(common::kSelectFrom, common::kRelations, common::kGeneralisationsClause, id);
+  if (mysql_query(db, query.c_str()) != 0) {
+    *reply = common::kQueryFailed;
     return;
   }
   MYSQL_RES* result = mysql_store_result(db);
   if (result == nullptr) {
-    *reply = "error: query\n";
+    *reply = common::kQueryEmpty;
     return;
   }
   std::string name;
-  *reply = "ok: term has no generalisation\n";
+  *reply = common::kNoGeneralisation;
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
-    if (row[0] != nullptr && lookup(db, row[0], "ID_Termu", "termy", &name, 1) != 0)
+    if (row[0] != nullptr &&
+        lookup(db, row[0], common::kIdColumn, common::kTerms, &name, common::kTermField) != 0)
       *reply = name + "\n";
   }
   mysql_free_result(result);

@@ -7,7 +7,9 @@
 //   loadgen memory     --port P --pid PID ...        resident sizes of the server
 //   loadgen session-mode                             the statement that starts
 //                                                    every database session
+//   loadgen layout     --layout server|tool          its tables' and columns' names
 //   loadgen statements --case insterm|gen --term T   what the tool sends
+//   loadgen statements --case export --layout L      what ontologie's export reads
 //   loadgen explain    --layout server|tool --term T query plans of the lookups
 //   loadgen summary    --dir RESULTS                 the Markdown summary
 //   loadgen plot-data  --dir RESULTS [--out DIR]     the plots' data files
@@ -36,17 +38,12 @@ struct Entry {
 };
 
 const Entry kCommands[] = {
-    {"load", loadgen::load_command},
-    {"burst", loadgen::burst_command},
-    {"preload", loadgen::preload_command},
-    {"exec", loadgen::exec_command},
-    {"memory", loadgen::memory_command},
-    {"session-mode", loadgen::session_mode_command},
-    {"statements", loadgen::statements_command},
-    {"explain", loadgen::explain_command},
-    {"summary", loadgen::summary_command},
-    {"plot-data", loadgen::plot_data_command},
-    {"readme", loadgen::readme_command},
+    {"load", loadgen::load_command},           {"burst", loadgen::burst_command},
+    {"preload", loadgen::preload_command},     {"exec", loadgen::exec_command},
+    {"memory", loadgen::memory_command},       {"session-mode", loadgen::session_mode_command},
+    {"layout", loadgen::layout_command},       {"statements", loadgen::statements_command},
+    {"explain", loadgen::explain_command},     {"summary", loadgen::summary_command},
+    {"plot-data", loadgen::plot_data_command}, {"readme", loadgen::readme_command},
 };
 
 const Entry* find_command(const char* word) {

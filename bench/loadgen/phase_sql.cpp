@@ -2,8 +2,11 @@
 
 #include <mysql.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
+#include "bench/loadgen/server_sql.h"
+#include "common/statements.h"
 #include "tool/names.h"
 #include "tool/statements.h"
 
@@ -80,10 +83,14 @@ std::vector<std::string> plan_statements(const DbTarget& target, const std::stri
   if (layout == "tool") return tool_gen_statements(target, text);
   if (layout != "server") throw std::invalid_argument("--layout must be server or tool");
   Session db(target);
-  std::string lookup = "SELECT * FROM termy WHERE Term=\"" + text + "\"";
-  std::string id = db.single("SELECT ID_Termu FROM termy WHERE Term=\"" + text + "\"");
-  return {lookup, "SELECT * FROM relacje WHERE ID_Termu2=" + id,
-          "DELETE FROM relacje WHERE ID_Termu1=" + id + " OR ID_Termu2=" + id};
+  std::string lookup = server_lookup(common::kTerms, common::kTermColumn, text);
+  // The identifier comes first in a row of the server's termy.
+  int id = std::atoi(db.single(lookup).c_str());
+  return {
+      lookup,
+      server_statement(common::kSelectFrom, common::kRelations, common::kGeneralisationsClause, id),
+      server_statement(common::kDeleteFrom, common::kRelations, common::kRelationsOfTermClause, id,
+                       id)};
 }
 
 std::string explain(const DbTarget& target, const std::string& statement) {

@@ -6,20 +6,32 @@
 #include <stdexcept>
 #include <string>
 
+#include "schema/layouts.h"
+
 namespace loadgen {
 
 namespace {
 
 constexpr long kBatch = 5000;
 
+std::string insert_into(const char* table) { return std::string("INSERT INTO ") + table + " "; }
+
 struct Names {
-  const char* term_columns;      // (identifier, text) in this order
-  const char* relation_columns;  // (general, specific)
+  std::string term_columns;      // (identifier, text) in this order
+  std::string relation_columns;  // (general, specific)
 };
 
+Names names_of(const char* id, const char* term, const char* general, const char* specific) {
+  return {std::string("(") + id + ", " + term + ")",
+          std::string("(") + general + ", " + specific + ")"};
+}
+
 Names names_of(Layout layout) {
-  if (layout == Layout::SERVER) return {"(ID_Termu, Term)", "(ID_Termu1, ID_Termu2)"};
-  return {"(ID_Term, Term)", "(ID_TermGen, ID_TermSpec)"};
+  namespace server = schema::server_layout;
+  namespace tool = schema::tool_layout;
+  if (layout == Layout::SERVER)
+    return names_of(server::kId, server::kTerm, server::kGeneral, server::kSpecific);
+  return names_of(tool::kId, tool::kTerm, tool::kGeneral, tool::kSpecific);
 }
 
 class Loader {
@@ -46,9 +58,8 @@ class Loader {
 void add_terms(Loader& loader, const Names& names, long from, long to) {
   for (long first = from; first < to; first += kBatch) {
     long last = std::min(to, first + kBatch);
-    std::string terms = std::string("INSERT INTO termy ") + names.term_columns + " VALUES ";
-    std::string relations =
-        std::string("INSERT INTO relacje ") + names.relation_columns + " VALUES ";
+    std::string terms = insert_into(schema::kTerms) + names.term_columns + " VALUES ";
+    std::string relations = insert_into(schema::kRelations) + names.relation_columns + " VALUES ";
     bool any_relation = false;
     for (long i = first; i < last; ++i) {
       if (i != first) terms += ",";
@@ -64,9 +75,9 @@ void add_terms(Loader& loader, const Names& names, long from, long to) {
 }
 
 void add_extras(Loader& loader, const Names& names) {
-  std::string terms = std::string("INSERT INTO termy ") + names.term_columns + " VALUES (" +
+  std::string terms = insert_into(schema::kTerms) + names.term_columns + " VALUES (" +
                       std::to_string(kWideId) + ",'wide')";
-  std::string relations = std::string("INSERT INTO relacje ") + names.relation_columns + " VALUES ";
+  std::string relations = insert_into(schema::kRelations) + names.relation_columns + " VALUES ";
   for (int k = 1; k <= kWideGeneralisations; ++k) {
     terms += ",(" + std::to_string(kWideId + k) + ",'wideg" + std::to_string(k) + "')";
     relations += std::string(k == 1 ? "" : ",") + "(" + std::to_string(kWideId + k) + "," +
@@ -82,15 +93,16 @@ void preload(const DbTarget& target, const PreloadSpec& spec) {
   Loader loader(target);
   Names names = names_of(spec.layout);
   if (spec.reset) {
-    loader.exec("DELETE FROM relacje");
-    loader.exec("DELETE FROM termy");
+    loader.exec(std::string("DELETE FROM ") + schema::kRelations);
+    loader.exec(std::string("DELETE FROM ") + schema::kTerms);
   }
   add_terms(loader, names, spec.from, spec.to);
   if (!spec.extras) return;
   add_extras(loader, names);
   // Done once, while the table is small; the counter then stays above
   // every identifier the later preloads give out.
-  loader.exec("ALTER TABLE termy AUTO_INCREMENT = " + std::to_string(kFirstNewId));
+  loader.exec(std::string("ALTER TABLE ") + schema::kTerms +
+              " AUTO_INCREMENT = " + std::to_string(kFirstNewId));
 }
 
 }  // namespace loadgen
