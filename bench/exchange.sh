@@ -15,43 +15,37 @@ timed_exchange() {
     >>"$out/exchange.csv" || failed "runs of $label"
 }
 
-# concepts_query LAYOUT: the statement that export streams (see
-# ontologie/concept_stream.cpp), for the client to print.
-concepts_query() {
-  local id=ID_Term general=ID_TermGen specific=ID_TermSpec
-  [ "$1" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
-  echo "SELECT s.Term AS specific_text, g.Term AS general_text, r.$general FROM relacje r" \
-    "LEFT JOIN termy s ON s.$id = r.$specific LEFT JOIN termy g ON g.$id = r.$general" \
-    "UNION ALL SELECT Term, NULL, NULL FROM termy WHERE $id NOT IN" \
-    "(SELECT $specific FROM relacje)" \
-    "ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)"
-}
+# concepts_query LAYOUT: the statement that export streams, for the client
+# to print.
+concepts_query() { "$loadgen" statements --case export --layout "$1"; }
 
 # empty_tables LAYOUT: a statement list that makes the import database's
 # tables empty, for a shell command.
 empty_tables() {
+  local terms relations term id general specific
+  eval "$("$loadgen" layout --layout "$1")"
   if [ "$1" = server ]; then
-    echo "mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import -e 'DROP TABLE IF EXISTS relacje, termy' && mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import <'$root/schema/server.sql'"
+    echo "mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import -e 'DROP TABLE IF EXISTS $relations, $terms' && mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import <'$root/schema/server.sql'"
   else
     echo "ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontcomm' newont >/dev/null"
   fi
 }
 
 exchange_layout() {  # exchange_layout LAYOUT TERMS
-  local layout=$1 n=$2 src=ontologie_bench_q$1 id=ID_Term general=ID_TermGen specific=ID_TermSpec
+  local layout=$1 n=$2 src=ontologie_bench_q$1 terms relations term id general specific
   local file=$work/exchange_$1.ttl admin=(mariadb --defaults-file="$work/db/admin.cnf")
-  [ "$layout" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
+  eval "$("$loadgen" layout --layout "$layout")"
   say "exchange: $layout layout, $n terms"
   ONTOLOGIE_DB_NAME=$src "$build/bin/ontologie" export -o "$file" || failed "export $layout"
-  "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $id, Term FROM termy" >"$work/terms.tsv"
-  "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $general, $specific FROM relacje" \
+  "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $id, $term FROM $terms" >"$work/terms.tsv"
+  "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $general, $specific FROM $relations" \
     >"$work/relations.tsv"
   timed_exchange import ontologie "$layout" "$n" -- bash -c "$(empty_tables "$layout") &&
     ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontologie' import '$file' >/dev/null"
   timed_exchange import load-data "$layout" "$n" -- bash -c "$(empty_tables "$layout") &&
     mariadb --defaults-file='$work/db/admin.cnf' --local-infile=1 ontologie_bench_import -e \"
-      LOAD DATA LOCAL INFILE '$work/terms.tsv' INTO TABLE termy ($id, Term);
-      LOAD DATA LOCAL INFILE '$work/relations.tsv' INTO TABLE relacje ($general, $specific)\""
+      LOAD DATA LOCAL INFILE '$work/terms.tsv' INTO TABLE $terms ($id, $term);
+      LOAD DATA LOCAL INFILE '$work/relations.tsv' INTO TABLE $relations ($general, $specific)\""
   # The imported copy: tables as their program makes them, without the
   # query phase's keys.
   timed_exchange export ontologie "$layout" "$n" -- \

@@ -32,13 +32,13 @@ make_query_tables() {
 
 # add_chain LAYOUT: the chain, under p0 of the preload.
 add_chain() {
-  local db=ontologie_bench_q$1 id=ID_Term general=ID_TermGen specific=ID_TermSpec
-  [ "$1" = tool ] || { id=ID_Termu; general=ID_Termu1; specific=ID_Termu2; }
+  local db=ontologie_bench_q$1 terms relations term id general specific
+  eval "$("$loadgen" layout --layout "$1")"
   # Identifiers from 8000001 on, apart from the preload's; p0 is 1.
   query_sql "$db" <<SQL
-INSERT INTO termy ($id, Term) SELECT 8000000 + seq, CONCAT('chain', seq) FROM seq_1_to_$query_chain;
-INSERT INTO relacje ($general, $specific) SELECT 7999999 + seq, 8000000 + seq FROM seq_2_to_$query_chain;
-INSERT INTO relacje ($general, $specific) VALUES (1, 8000001);
+INSERT INTO $terms ($id, $term) SELECT 8000000 + seq, CONCAT('chain', seq) FROM seq_1_to_$query_chain;
+INSERT INTO $relations ($general, $specific) SELECT 7999999 + seq, 8000000 + seq FROM seq_2_to_$query_chain;
+INSERT INTO $relations ($general, $specific) VALUES (1, 8000001);
 SQL
 }
 
