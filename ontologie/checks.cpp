@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ontologie/queries.h"
+#include "ontologie/statements.h"
 #include "ontologie/whole_graph.h"
 
 namespace ontologie {
@@ -11,20 +12,13 @@ namespace {
 // Relations of which one side names no stored term, the missing side shown
 // as #IDENTIFIER.
 std::vector<std::string> missing_terms(Database& db, const Layout& layout) {
-  const std::string id = layout.term_id;
   std::vector<std::string> lines;
-  db.each_row(std::string("SELECT r.") + layout.general + ", r." + layout.specific + ", g." + id +
-                  ", g." + layout.term + ", s." + id + ", s." + layout.term + " FROM " +
-                  layout.relations + " r LEFT JOIN " + layout.terms + " g ON g." + id + " = r." +
-                  layout.general + " LEFT JOIN " + layout.terms + " s ON s." + id + " = r." +
-                  layout.specific + " WHERE g." + id + " IS NULL OR s." + id + " IS NULL",
-              [&lines](const Row& row) {
-                auto side = [&row](unsigned id, unsigned found, unsigned text) {
-                  return row.is_null(found) ? "#" + std::string(row.text(id))
-                                            : std::string(row.text(text));
-                };
-                lines.push_back("missing term: " + side(0, 2, 3) + "\t" + side(1, 4, 5));
-              });
+  db.each_row(sql::relations_missing_terms(layout), [&lines](const Row& row) {
+    auto side = [&row](unsigned id, unsigned found, unsigned text) {
+      return row.is_null(found) ? "#" + std::string(row.text(id)) : std::string(row.text(text));
+    };
+    lines.push_back("missing term: " + side(0, 2, 3) + "\t" + side(1, 4, 5));
+  });
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -108,7 +102,7 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
 
 Figures figures(Database& db, const Layout& layout) {
   Figures result;
-  result.terms = db.number(std::string("SELECT COUNT(*) FROM ") + layout.terms);
+  result.terms = db.number(sql::count_rows(layout.terms));
   WholeGraph graph = load_whole_graph(db, layout);
   result.cycles = cycle_paths(db, layout, graph).size();
   result.more_cycles = result.cycles >= kCycleLimit;

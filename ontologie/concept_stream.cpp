@@ -3,23 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "ontologie/statements.h"
+
 namespace ontologie {
 
-// Driven from the relations, whose primary key leads every lookup of a term
-// by its identifier: a join from the terms would need an index on the
-// specific term, which the tool's tables lack, and then scan the relations
-// once per term. The terms without generalisations come from an anti-join
-// against the materialised list of specific terms.
-std::string concepts_query(const Layout& layout) {
-  const std::string term(layout.term), id(layout.term_id);
-  return "SELECT s." + term + " AS specific_text, g." + term + " AS general_text, r." +
-         layout.general + " FROM " + layout.relations + " r LEFT JOIN " + layout.terms +
-         " s ON s." + id + " = r." + layout.specific + " LEFT JOIN " + layout.terms + " g ON g." +
-         id + " = r." + layout.general + " UNION ALL SELECT " + term + ", NULL, NULL FROM " +
-         layout.terms + " WHERE " + id + " NOT IN (SELECT " + layout.specific + " FROM " +
-         layout.relations +
-         ") ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)";
-}
+std::string concepts_query(const Layout& layout) { return sql::concepts(layout); }
 
 StreamCounts stream_concepts(Database& db, const Layout& layout, exchange::ConceptSink& sink,
                              exchange::Progress& progress) {

@@ -9,6 +9,7 @@
 
 #include "ontologie/error.h"
 #include "ontologie/ontology.h"
+#include "ontologie/statements.h"
 
 namespace ontologie {
 namespace {
@@ -25,16 +26,13 @@ struct Stored {
 
 Stored read_stored(Database& db, const Layout& layout) {
   Stored stored;
-  db.each_row(
-      std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms,
-      [&](const Row& row) {
-        TermId id = row.number(0);
-        auto [it, added] = stored.ids.emplace(row.text(1), id);
-        if (!added && id < it->second) it->second = id;
-        if (id > stored.max_id) stored.max_id = id;
-      });
-  db.each_row(std::string("SELECT ") + layout.general + ", " + layout.specific + " FROM " +
-                  layout.relations,
+  db.each_row(sql::all_terms(layout), [&](const Row& row) {
+    TermId id = row.number(0);
+    auto [it, added] = stored.ids.emplace(row.text(1), id);
+    if (!added && id < it->second) it->second = id;
+    if (id > stored.max_id) stored.max_id = id;
+  });
+  db.each_row(sql::all_relations(layout),
               [&](const Row& row) { stored.relations.emplace(row.number(0), row.number(1)); });
   return stored;
 }
@@ -90,20 +88,14 @@ void insert_rows(Database& db, const std::string& head, std::size_t count, Value
 void write_rows(Database& db, const Layout& layout, const Rows& rows,
                 exchange::Progress& progress) {
   insert_rows(
-      db,
-      std::string("INSERT INTO ") + layout.terms + " (" + layout.term_id + ", " + layout.term +
-          ") VALUES ",
-      rows.terms.size(),
+      db, sql::insert_terms_head(layout), rows.terms.size(),
       [&](std::size_t i) {
         return "(" + std::to_string(rows.terms[i].first) + "," + db.quote(*rows.terms[i].second) +
                ")";
       },
       progress);
   insert_rows(
-      db,
-      std::string("INSERT INTO ") + layout.relations + " (" + layout.general + ", " +
-          layout.specific + ") VALUES ",
-      rows.relations.size(),
+      db, sql::insert_relations_head(layout), rows.relations.size(),
       [&](std::size_t i) {
         return "(" + std::to_string(rows.relations[i].first) + "," +
                std::to_string(rows.relations[i].second) + ")";
@@ -114,20 +106,16 @@ void write_rows(Database& db, const Layout& layout, const Rows& rows,
 // Whether both tables take transactions (InnoDB: the server's, and the
 // tool's after `index --innodb`), rather than MyISAM's statement by statement.
 bool transactional_tables(Database& db, const Layout& layout) {
-  return db.number(std::string("SELECT COUNT(*) FROM information_schema.TABLES t JOIN "
-                               "information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE "
-                               "t.TABLE_SCHEMA = DATABASE() AND e.TRANSACTIONS = 'YES' AND "
-                               "t.TABLE_NAME IN ('") +
-                   layout.terms + "', '" + layout.relations + "')") == 2;
+  return db.number(sql::transactional_table_count(layout)) == 2;
 }
 
 unsigned long long count_rows(Database& db, const char* table) {
-  return db.number(std::string("SELECT COUNT(*) FROM ") + table);
+  return db.number(sql::count_rows(table));
 }
 
 void remove_all(Database& db, const Layout& layout, ImportPlan& plan) {
-  plan.removed_relations = db.execute(std::string("DELETE FROM ") + layout.relations);
-  plan.removed_terms = db.execute(std::string("DELETE FROM ") + layout.terms);
+  plan.removed_relations = db.execute(sql::delete_all(layout.relations));
+  plan.removed_terms = db.execute(sql::delete_all(layout.terms));
 }
 
 // After a failed write on the tool's layout: which of the planned rows the
@@ -137,11 +125,9 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
   try {
     unsigned long long terms = 0, relations = 0;
     if (!rows.terms.empty())
-      terms = db.number(std::string("SELECT COUNT(*) FROM ") + layout.terms + " WHERE " +
-                        layout.term_id + " >= " + std::to_string(rows.terms.front().first));
+      terms = db.number(sql::count_terms_from(layout, rows.terms.front().first));
     std::set<std::pair<TermId, TermId>> present;
-    db.each_row(std::string("SELECT ") + layout.general + ", " + layout.specific + " FROM " +
-                    layout.relations,
+    db.each_row(sql::all_relations(layout),
                 [&](const Row& row) { present.emplace(row.number(0), row.number(1)); });
     for (const auto& pair : rows.relations) relations += present.count(pair);
     std::string report = "written before the failure: ";
@@ -168,8 +154,7 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
     if (transactional)
       transaction = std::make_unique<Transaction>(db);
     else
-      db.execute(std::string("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations +
-                 " WRITE");
+      db.execute(sql::lock_both(layout));
   }
   ImportPlan plan;
   Stored stored;
@@ -178,8 +163,7 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
     if (replace) {
       plan.removed_terms = count_rows(db, layout.terms);
       plan.removed_relations = count_rows(db, layout.relations);
-      stored.max_id =
-          db.number(std::string("SELECT MAX(") + layout.term_id + ") FROM " + layout.terms);
+      stored.max_id = db.number(sql::max_term_id(layout));
     } else {
       stored = read_stored(db, layout);
     }
@@ -193,7 +177,7 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
     if (transactional || dry_run) throw;
     std::string report = written_report(db, layout, plan, rows, replace);
     try {
-      db.execute("UNLOCK TABLES");
+      db.execute(sql::unlock_tables());
     } catch (const Error&) {
       // The connection is gone, and its locks with it.
     }
@@ -202,7 +186,7 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
   if (transactional)
     transaction->commit();
   else
-    db.execute("UNLOCK TABLES");
+    db.execute(sql::unlock_tables());
   progress.done();
   return plan;
 }

@@ -3,6 +3,7 @@
 // InnoDB (rows that a Galera cluster replicates) with a unique key on Term.
 #include "ontologie/error.h"
 #include "ontologie/queries.h"
+#include "ontologie/statements.h"
 
 namespace ontologie {
 
@@ -13,40 +14,34 @@ const char kTermIndex[] = "term_text";
 const char kSpecificIndex[] = "specific_term";
 
 bool has_index(Database& db, const std::string& table, const std::string& index) {
-  return db.number(
-             "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
-             "DATABASE() AND TABLE_NAME = " +
-             db.quote(table) + " AND INDEX_NAME = " + db.quote(index)) > 0;
+  return db.number(sql::index_count(db.quote(table), db.quote(index))) > 0;
 }
 
 // Texts stored more than once as the column's collation compares them,
 // which is how a unique key would.
 std::string duplicate_texts(Database& db, const Layout& layout) {
   std::string list;
-  db.each_row(
-      std::string("SELECT MIN(") + layout.term + ") FROM " + layout.terms + " GROUP BY " +
-          layout.term + " HAVING COUNT(*) > 1 ORDER BY 1 LIMIT 20",
-      [&list](const Row& row) { list += (list.empty() ? "" : ", ") + std::string(row.text(0)); });
+  db.each_row(sql::duplicate_term_texts(layout), [&list](const Row& row) {
+    list += (list.empty() ? "" : ", ") + std::string(row.text(0));
+  });
   return list;
 }
 
 void add_indexes(Database& db, const Layout& layout) {
   if (!has_index(db, layout.terms, kTermIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.terms + " ADD INDEX " + kTermIndex + " (" +
-               layout.term + ")");
+    db.execute(sql::add_index(layout.terms, kTermIndex, layout.term));
   }
   if (!has_index(db, layout.relations, kSpecificIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.relations + " ADD INDEX " + kSpecificIndex +
-               " (" + layout.specific + ")");
+    db.execute(sql::add_index(layout.relations, kSpecificIndex, layout.specific));
   }
 }
 
 void drop_indexes(Database& db, const Layout& layout) {
   if (has_index(db, layout.terms, kTermIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.terms + " DROP INDEX " + kTermIndex);
+    db.execute(sql::drop_index(layout.terms, kTermIndex));
   }
   if (has_index(db, layout.relations, kSpecificIndex)) {
-    db.execute(std::string("ALTER TABLE ") + layout.relations + " DROP INDEX " + kSpecificIndex);
+    db.execute(sql::drop_index(layout.relations, kSpecificIndex));
   }
 }
 
@@ -57,11 +52,9 @@ void convert_to_innodb(Database& db, const Layout& layout) {
                 "index --innodb: texts stored more than once, which a unique key on " +
                     std::string(layout.term) + " refuses: " + twice);
   }
-  std::string terms = std::string("ALTER TABLE ") + layout.terms + " ENGINE=InnoDB, ";
-  if (has_index(db, layout.terms, kTermIndex))
-    terms += std::string("DROP INDEX ") + kTermIndex + ", ";
-  db.execute(terms + "ADD UNIQUE KEY " + kTermIndex + " (" + layout.term + ")");
-  db.execute(std::string("ALTER TABLE ") + layout.relations + " ENGINE=InnoDB");
+  const char* replaced = has_index(db, layout.terms, kTermIndex) ? kTermIndex : nullptr;
+  db.execute(sql::terms_to_innodb(layout, replaced, kTermIndex));
+  db.execute(sql::to_innodb(layout.relations));
   add_indexes(db, layout);
 }
 

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "ontologie/statements.h"
 #include "schema/layouts.h"
 
 namespace ontologie {
@@ -60,13 +61,10 @@ const Layout* layout_named(std::string_view name) {
 const Layout* detect_layout(Database& db) {
   Columns terms;
   Columns relations;
-  db.each_row(std::string("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS") +
-                  " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('" + kToolLayout.terms +
-                  "', '" + kToolLayout.relations + "')",
-              [&](const Row& row) {
-                Columns& table = row.text(0) == kToolLayout.terms ? terms : relations;
-                table.emplace(row.text(1));
-              });
+  db.each_row(sql::table_columns(kToolLayout.terms, kToolLayout.relations), [&](const Row& row) {
+    Columns& table = row.text(0) == kToolLayout.terms ? terms : relations;
+    table.emplace(row.text(1));
+  });
   // Tell the server's tables by their own identifier column: it is the one
   // that the tool's lacks.
   if (has_columns(kServerLayout, terms, relations)) return &kServerLayout;

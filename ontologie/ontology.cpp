@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ontologie/error.h"
+#include "ontologie/statements.h"
 
 namespace ontologie {
 
@@ -11,8 +12,6 @@ namespace {
 // Identifiers per IN (...) list: long enough to keep round trips few, short
 // enough to stay far below the statement size limit.
 const std::size_t kBatch = 1000;
-
-std::string bytewise(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
 
 // Calls run with each IN list "(1,2,3)" of at most kBatch of ids.
 void in_batches(const std::vector<TermId>& ids,
@@ -32,32 +31,21 @@ void in_batches(const std::vector<TermId>& ids,
 
 void each_term(Database& db, const Layout& layout,
                const std::function<void(std::string_view term)>& visit) {
-  db.each_row(std::string("SELECT ") + layout.term + " FROM " + layout.terms + " ORDER BY " +
-                  bytewise(layout.term),
-              [&visit](const Row& row) { visit(row.text(0)); });
+  db.each_row(sql::sorted_terms(layout), [&visit](const Row& row) { visit(row.text(0)); });
 }
 
 void each_relation(
     Database& db, const Layout& layout,
     const std::function<void(std::string_view general, std::string_view specific)>& visit) {
-  std::string g = std::string("g.") + layout.term;
-  std::string s = std::string("s.") + layout.term;
-  db.each_row("SELECT " + g + ", " + s + " FROM " + layout.relations + " r JOIN " + layout.terms +
-                  " g ON g." + layout.term_id + " = r." + layout.general + " JOIN " + layout.terms +
-                  " s ON s." + layout.term_id + " = r." + layout.specific + " ORDER BY " +
-                  bytewise(g) + ", " + bytewise(s),
+  db.each_row(sql::sorted_relation_texts(layout),
               [&visit](const Row& row) { visit(row.text(0), row.text(1)); });
 }
 
 std::vector<Relation> all_relations(Database& db, const Layout& layout) {
   std::vector<Relation> relations;
-  db.each_row(std::string("SELECT r.") + layout.general + ", r." + layout.specific + " FROM " +
-                  layout.relations + " r JOIN " + layout.terms + " g ON g." + layout.term_id +
-                  " = r." + layout.general + " JOIN " + layout.terms + " s ON s." + layout.term_id +
-                  " = r." + layout.specific,
-              [&relations](const Row& row) {
-                relations.push_back({row.number(0), row.number(1)});
-              });
+  db.each_row(sql::relations_between_terms(layout), [&relations](const Row& row) {
+    relations.push_back({row.number(0), row.number(1)});
+  });
   return relations;
 }
 
@@ -65,11 +53,9 @@ std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::stri
   std::vector<TermId> ids;
   // The comparison in the query follows the column's collation, which may
   // ignore letter case; the one here does not.
-  db.each_row(std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " +
-                  layout.terms + " WHERE " + layout.term + " = " + db.quote(text),
-              [&](const Row& row) {
-                if (row.text(1) == text) ids.push_back(row.number(0));
-              });
+  db.each_row(sql::rows_of_text(layout, db.quote(text)), [&](const Row& row) {
+    if (row.text(1) == text) ids.push_back(row.number(0));
+  });
   if (ids.empty()) throw Error::no_such_term(text);
   return ids;
 }
@@ -78,8 +64,7 @@ std::unordered_map<TermId, std::string> term_texts(Database& db, const Layout& l
                                                    const std::vector<TermId>& ids) {
   std::unordered_map<TermId, std::string> texts;
   in_batches(ids, [&](const std::string& list) {
-    db.each_row(std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " +
-                    layout.terms + " WHERE " + layout.term_id + " IN " + list,
+    db.each_row(sql::texts_of_ids(layout, list),
                 [&texts](const Row& row) { texts.emplace(row.number(0), row.text(1)); });
   });
   return texts;
@@ -91,8 +76,7 @@ std::vector<std::pair<TermId, TermId>> steps(Database& db, const Layout& layout,
   const char* to = direction == Direction::UP ? layout.general : layout.specific;
   std::vector<std::pair<TermId, TermId>> found;
   in_batches(ids, [&](const std::string& list) {
-    db.each_row(std::string("SELECT ") + from + ", " + to + " FROM " + layout.relations +
-                    " WHERE " + from + " IN " + list,
+    db.each_row(sql::steps_from(layout, from, to, list),
                 [&found](const Row& row) { found.emplace_back(row.number(0), row.number(1)); });
   });
   return found;
@@ -104,12 +88,9 @@ std::vector<Step> steps_to_terms(Database& db, const Layout& layout, Direction d
   const char* to = direction == Direction::UP ? layout.general : layout.specific;
   std::vector<Step> found;
   in_batches(ids, [&](const std::string& list) {
-    db.each_row(std::string("SELECT r.") + from + ", r." + to + ", t." + layout.term + " FROM " +
-                    layout.relations + " r JOIN " + layout.terms + " t ON t." + layout.term_id +
-                    " = r." + to + " WHERE r." + from + " IN " + list,
-                [&found](const Row& row) {
-                  found.push_back({row.number(0), row.number(1), std::string(row.text(2))});
-                });
+    db.each_row(sql::steps_to_terms(layout, from, to, list), [&found](const Row& row) {
+      found.push_back({row.number(0), row.number(1), std::string(row.text(2))});
+    });
   });
   return found;
 }

@@ -1,0 +1,167 @@
+#include "ontologie/statements.h"
+
+namespace ontologie::sql {
+
+namespace {
+
+std::string bytewise(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
+
+// "FROM relacje r JOIN termy g ON g.ID = r.GENERAL JOIN termy s ON s.ID =
+// r.SPECIFIC": a relation with its two terms.
+std::string relation_with_terms(const Layout& layout) {
+  return std::string(" FROM ") + layout.relations + " r JOIN " + layout.terms + " g ON g." +
+         layout.term_id + " = r." + layout.general + " JOIN " + layout.terms + " s ON s." +
+         layout.term_id + " = r." + layout.specific;
+}
+
+}  // namespace
+
+std::string sorted_terms(const Layout& layout) {
+  return std::string("SELECT ") + layout.term + " FROM " + layout.terms + " ORDER BY " +
+         bytewise(layout.term);
+}
+
+std::string sorted_relation_texts(const Layout& layout) {
+  std::string g = std::string("g.") + layout.term;
+  std::string s = std::string("s.") + layout.term;
+  return "SELECT " + g + ", " + s + relation_with_terms(layout) + " ORDER BY " + bytewise(g) +
+         ", " + bytewise(s);
+}
+
+std::string relations_between_terms(const Layout& layout) {
+  return std::string("SELECT r.") + layout.general + ", r." + layout.specific +
+         relation_with_terms(layout);
+}
+
+std::string rows_of_text(const Layout& layout, const std::string& quoted_text) {
+  return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms +
+         " WHERE " + layout.term + " = " + quoted_text;
+}
+
+std::string texts_of_ids(const Layout& layout, const std::string& id_list) {
+  return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms +
+         " WHERE " + layout.term_id + " IN " + id_list;
+}
+
+std::string steps_from(const Layout& layout, const char* from, const char* to,
+                       const std::string& id_list) {
+  return std::string("SELECT ") + from + ", " + to + " FROM " + layout.relations + " WHERE " +
+         from + " IN " + id_list;
+}
+
+std::string steps_to_terms(const Layout& layout, const char* from, const char* to,
+                           const std::string& id_list) {
+  return std::string("SELECT r.") + from + ", r." + to + ", t." + layout.term + " FROM " +
+         layout.relations + " r JOIN " + layout.terms + " t ON t." + layout.term_id + " = r." + to +
+         " WHERE r." + from + " IN " + id_list;
+}
+
+// Driven from the relations, whose primary key leads every lookup of a term
+// by its identifier: a join from the terms would need an index on the
+// specific term, which the tool's tables lack, and then scan the relations
+// once per term. The terms without generalisations come from an anti-join
+// against the materialised list of specific terms.
+std::string concepts(const Layout& layout) {
+  const std::string term(layout.term), id(layout.term_id);
+  return "SELECT s." + term + " AS specific_text, g." + term + " AS general_text, r." +
+         layout.general + " FROM " + layout.relations + " r LEFT JOIN " + layout.terms +
+         " s ON s." + id + " = r." + layout.specific + " LEFT JOIN " + layout.terms + " g ON g." +
+         id + " = r." + layout.general + " UNION ALL SELECT " + term + ", NULL, NULL FROM " +
+         layout.terms + " WHERE " + id + " NOT IN (SELECT " + layout.specific + " FROM " +
+         layout.relations +
+         ") ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)";
+}
+
+std::string relations_missing_terms(const Layout& layout) {
+  const std::string id = layout.term_id;
+  return std::string("SELECT r.") + layout.general + ", r." + layout.specific + ", g." + id +
+         ", g." + layout.term + ", s." + id + ", s." + layout.term + " FROM " + layout.relations +
+         " r LEFT JOIN " + layout.terms + " g ON g." + id + " = r." + layout.general +
+         " LEFT JOIN " + layout.terms + " s ON s." + id + " = r." + layout.specific + " WHERE g." +
+         id + " IS NULL OR s." + id + " IS NULL";
+}
+
+std::string count_rows(const char* table) { return std::string("SELECT COUNT(*) FROM ") + table; }
+
+std::string table_columns(const char* terms, const char* relations) {
+  return std::string("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS") +
+         " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('" + terms + "', '" + relations +
+         "')";
+}
+
+std::string all_terms(const Layout& layout) {
+  return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms;
+}
+
+std::string all_relations(const Layout& layout) {
+  return std::string("SELECT ") + layout.general + ", " + layout.specific + " FROM " +
+         layout.relations;
+}
+
+std::string insert_terms_head(const Layout& layout) {
+  return std::string("INSERT INTO ") + layout.terms + " (" + layout.term_id + ", " + layout.term +
+         ") VALUES ";
+}
+
+std::string insert_relations_head(const Layout& layout) {
+  return std::string("INSERT INTO ") + layout.relations + " (" + layout.general + ", " +
+         layout.specific + ") VALUES ";
+}
+
+std::string transactional_table_count(const Layout& layout) {
+  return std::string(
+             "SELECT COUNT(*) FROM information_schema.TABLES t JOIN "
+             "information_schema.ENGINES e ON e.ENGINE = t.ENGINE WHERE "
+             "t.TABLE_SCHEMA = DATABASE() AND e.TRANSACTIONS = 'YES' AND "
+             "t.TABLE_NAME IN ('") +
+         layout.terms + "', '" + layout.relations + "')";
+}
+
+std::string delete_all(const char* table) { return std::string("DELETE FROM ") + table; }
+
+std::string count_terms_from(const Layout& layout, long long first_id) {
+  return count_rows(layout.terms) + " WHERE " + layout.term_id + " >= " + std::to_string(first_id);
+}
+
+std::string lock_both(const Layout& layout) {
+  return std::string("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations + " WRITE";
+}
+
+std::string unlock_tables() { return "UNLOCK TABLES"; }
+
+std::string max_term_id(const Layout& layout) {
+  return std::string("SELECT MAX(") + layout.term_id + ") FROM " + layout.terms;
+}
+
+std::string index_count(const std::string& quoted_table, const std::string& quoted_index) {
+  return "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+         "DATABASE() AND TABLE_NAME = " +
+         quoted_table + " AND INDEX_NAME = " + quoted_index;
+}
+
+std::string duplicate_term_texts(const Layout& layout) {
+  return std::string("SELECT MIN(") + layout.term + ") FROM " + layout.terms + " GROUP BY " +
+         layout.term + " HAVING COUNT(*) > 1 ORDER BY 1 LIMIT 20";
+}
+
+std::string add_index(const char* table, const char* index, const char* column) {
+  return std::string("ALTER TABLE ") + table + " ADD INDEX " + index + " (" + column + ")";
+}
+
+std::string drop_index(const char* table, const char* index) {
+  return std::string("ALTER TABLE ") + table + " DROP INDEX " + index;
+}
+
+std::string terms_to_innodb(const Layout& layout, const char* drop_first_index,
+                            const char* unique_index) {
+  std::string statement = std::string("ALTER TABLE ") + layout.terms + " ENGINE=InnoDB, ";
+  if (drop_first_index != nullptr)
+    statement += std::string("DROP INDEX ") + drop_first_index + ", ";
+  return statement + "ADD UNIQUE KEY " + unique_index + " (" + layout.term + ")";
+}
+
+std::string to_innodb(const char* table) {
+  return std::string("ALTER TABLE ") + table + " ENGINE=InnoDB";
+}
+
+}  // namespace ontologie::sql

@@ -1,0 +1,59 @@
+// Every statement the library sends, built from the names of a layout
+// (layout.h, which takes them from schema/layouts.h). Values from outside
+// come in already quoted by Database::quote; identifiers and lists of them
+// are numbers. No other file of ontologie spells a statement.
+#ifndef ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
+#define ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
+
+#include <string>
+
+#include "ontologie/layout.h"
+
+namespace ontologie::sql {
+
+// Lookups and listings (ontology.cpp). id_list is "(1,2,3)"; from and to
+// are the relation columns a step leaves from and arrives at.
+std::string sorted_terms(const Layout& layout);
+std::string sorted_relation_texts(const Layout& layout);
+std::string relations_between_terms(const Layout& layout);
+std::string rows_of_text(const Layout& layout, const std::string& quoted_text);
+std::string texts_of_ids(const Layout& layout, const std::string& id_list);
+std::string steps_from(const Layout& layout, const char* from, const char* to,
+                       const std::string& id_list);
+std::string steps_to_terms(const Layout& layout, const char* from, const char* to,
+                           const std::string& id_list);
+
+// The whole ontology for export (concept_stream.cpp).
+std::string concepts(const Layout& layout);
+
+// The check (checks.cpp), and counts.
+std::string relations_missing_terms(const Layout& layout);
+std::string count_rows(const char* table);
+
+// Which layout the tables have (layout.cpp): each table's columns.
+std::string table_columns(const char* terms, const char* relations);
+
+// Import (import_writer.cpp).
+std::string all_terms(const Layout& layout);
+std::string all_relations(const Layout& layout);
+std::string insert_terms_head(const Layout& layout);
+std::string insert_relations_head(const Layout& layout);
+std::string transactional_table_count(const Layout& layout);
+std::string delete_all(const char* table);
+std::string count_terms_from(const Layout& layout, long long first_id);
+std::string lock_both(const Layout& layout);
+std::string unlock_tables();
+std::string max_term_id(const Layout& layout);
+
+// Secondary indexes and engines (indexes.cpp).
+std::string index_count(const std::string& quoted_table, const std::string& quoted_index);
+std::string duplicate_term_texts(const Layout& layout);
+std::string add_index(const char* table, const char* index, const char* column);
+std::string drop_index(const char* table, const char* index);
+std::string terms_to_innodb(const Layout& layout, const char* drop_first_index,
+                            const char* unique_index);
+std::string to_innodb(const char* table);
+
+}  // namespace ontologie::sql
+
+#endif  // ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
