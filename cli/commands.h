@@ -72,6 +72,9 @@ CommandAction add_export(CLI::App& command);
 CommandAction add_import(CLI::App& command);
 CommandAction add_draw(CLI::App& command);
 
+// The web service (serve_command.cpp).
+CommandAction add_serve(CLI::App& command);
+
 // Secondary indexes and the storage engine of the tool's tables
 // (index_command.cpp).
 CommandAction add_index(CLI::App& command);

@@ -13,7 +13,11 @@ namespace ontologie::cli {
 class Context {
  public:
   // options holds --database and --layout.
-  Context(const SessionOptions& options, std::ostream& out) : session_(options), out_(out) {}
+  Context(const SessionOptions& options, std::ostream& out)
+      : options_(options), session_(options), out_(out) {}
+
+  // --database and --layout as given.
+  const SessionOptions& options() const { return options_; }
 
   // Standard output, where results go and nothing else.
   std::ostream& out() { return out_; }
@@ -25,6 +29,7 @@ class Context {
   bool progress_wanted() const;
 
  private:
+  SessionOptions options_;
   Session session_;
   std::ostream& out_;
 };

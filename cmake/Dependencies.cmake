@@ -13,3 +13,7 @@ endif()
 pkg_check_modules(SERD REQUIRED IMPORTED_TARGET serd-0)
 pkg_check_modules(GVC REQUIRED IMPORTED_TARGET libgvc)
 find_package(nlohmann_json 3 REQUIRED)
+
+# The web service: HTTP, HTML templates.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_path(MUSTACHE_INCLUDE_DIR kainjow/mustache.hpp REQUIRED)

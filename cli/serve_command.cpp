@@ -1,0 +1,61 @@
+// serve: the web service over the same queries as the other commands.
+#include <memory>
+
+#include "cli/commands.h"
+#include "ontologie/error.h"
+#include "web/service.h"
+
+namespace ontologie::cli {
+
+namespace {
+
+// "ADDRESS:PORT", the address possibly an IPv6 one in brackets.
+void parse_listen(const std::string& text, web::ServeOptions& options) {
+  std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) {
+    throw Error(ErrorKind::bad_input, "serve: --listen: ADDRESS:PORT expected, not " + text);
+  }
+  std::string address = text.substr(0, colon);
+  if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+    address = address.substr(1, address.size() - 2);
+  }
+  std::string port = text.substr(colon + 1);
+  if (address.empty() || port.find_first_not_of("0123456789") != std::string::npos ||
+      port.size() > 5 || std::stoi(port) > 65535) {
+    throw Error(ErrorKind::bad_input, "serve: --listen: ADDRESS:PORT expected, not " + text);
+  }
+  options.address = address;
+  options.port = std::stoi(port);
+}
+
+struct ServeArguments {
+  std::string listen = "127.0.0.1:8420";
+  int threads = 64;
+  std::vector<std::string> hosts;
+};
+
+}  // namespace
+
+CommandAction add_serve(CLI::App& command) {
+  auto arguments = std::make_shared<ServeArguments>();
+  command.add_option("--listen", arguments->listen, "address and port to listen on")
+      ->type_name("ADDRESS:PORT")
+      ->capture_default_str();
+  command.add_option("--threads", arguments->threads, "worker threads, one per client connection")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
+  command
+      .add_option("--allow-host", arguments->hosts,
+                  "a further name the service may be reached by (Host header)")
+      ->type_name("NAME");
+  return [arguments](Context& ctx) {
+    web::ServeOptions options;
+    parse_listen(arguments->listen, options);
+    options.threads = arguments->threads;
+    options.allowed_hosts = arguments->hosts;
+    options.database = {ctx.options().database, ctx.options().layout};
+    return web::serve(options);
+  };
+}
+
+}  // namespace ontologie::cli

@@ -1,0 +1,176 @@
+// The pages: home, a term, the alphabetical index, search, and the assets.
+// Each works as plain links and forms; the script only adds to them.
+#include <nlohmann/json.hpp>
+
+#include "ontologie/browse.h"
+#include "web/embedded_files.h"
+#include "web/page_values.h"
+#include "web/replies.h"
+#include "web/request_params.h"
+#include "web/site.h"
+#include "web/templates.h"
+
+namespace web {
+
+namespace {
+
+using nlohmann::json;
+using ontologie::Database;
+using ontologie::Layout;
+
+const std::size_t kIndexPageRows = 100;
+const std::size_t kSearchPageRows = 200;
+
+const std::size_t kSuggestions = 8;
+
+// Stored terms that a visitor who asked for a missing one may have meant.
+json suggestions(Site& site, const std::string& missing) {
+  std::vector<ontologie::TermEntry> found;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    found = ontologie::search_terms(db, layout, ontologie::SearchMode::PREFIX, missing.substr(0, 2),
+                                    kSuggestions);
+  });
+  return term_links(found);
+}
+
+// A failed page as a page of its own: the message, and for a term that is
+// not stored, the stored terms nearest to it.
+void failure_page(Site& site, httplib::Response& response, const FailureReply& failure) {
+  json values = {{"status", failure.status}, {"message", visible(failure.message)}};
+  if (failure.status == 404 && !failure.term.empty()) {
+    try {
+      values["suggestions"] = suggestions(site, failure.term);
+      values["has_suggestions"] = !values["suggestions"].empty();
+    } catch (...) {
+      // The page says what is missing even when no suggestion can be found.
+    }
+  }
+  if (failure.status == 503) {
+    response.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+  }
+  std::string title = failure.status == 404   ? "Not found"
+                      : failure.status == 503 ? "Unavailable"
+                                              : "Bad request";
+  response.status = failure.status;
+  response.set_content(render_page("error", title, values), "text/html; charset=utf-8");
+}
+
+httplib::Server::Handler page_route(Site& site, Handler handler) {
+  return [&site, handler](const httplib::Request& request, httplib::Response& response) {
+    try {
+      handler(request, response);
+    } catch (...) {
+      failure_page(site, response, current_failure());
+    }
+    finish_reply(request, response);
+  };
+}
+
+void html(httplib::Response& response, const std::string& page) {
+  response.set_content(page, "text/html; charset=utf-8");
+}
+
+void home(Site& site, const httplib::Request&, httplib::Response& response) {
+  Overview overview = site.overview();
+  json values = {
+      {"terms", overview.terms},
+      {"terms_word", plural(overview.terms, "term", "terms")},
+      {"top", term_links(overview.top)},
+      {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
+  html(response, render_page("home", "Ontology", values));
+}
+
+void term(Site& site, const httplib::Request& request, httplib::Response& response) {
+  std::vector<std::string> segments = path_segments(request, "/term/");
+  if (segments.size() != 1) throw BadRequest("no such page");
+  json values;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    ontologie::TermView view = ontologie::term_view(db, layout, segments[0]);
+    values = term_link(view.text);
+    values["broader"] = neighbour_links(view.broader);
+    values["narrower"] = neighbour_links(view.narrower);
+    values["broader_more"] = view.broader_count > static_cast<long long>(view.broader.size());
+    values["narrower_more"] = view.narrower_count > static_cast<long long>(view.narrower.size());
+    values["broader_count"] = view.broader_count;
+    values["narrower_count"] = view.narrower_count;
+    values["is_top"] = view.broader.empty();
+    values["is_leaf"] = view.narrower.empty();
+  });
+  html(response, render_page("term", visible(segments[0]), values));
+}
+
+void index(Site& site, const httplib::Request& request, httplib::Response& response) {
+  ontologie::PageStart start;
+  if (request.has_param("after")) {
+    start.after = ontologie::TermEntry{number_param(request, "after_id", 0, 0, INT64_MAX),
+                                       text_param(request, "after")};
+  } else if (request.has_param("from")) {
+    start.from = text_param(request, "from");
+  }
+  json values;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    auto page = ontologie::term_page(db, layout, start, kIndexPageRows);
+    values["terms"] = term_links(page);
+    if (page.size() == kIndexPageRows) {
+      values["next"] = "/index?after=" + percent_encode(page.back().text) +
+                       "&after_id=" + std::to_string(page.back().id);
+    }
+  });
+  values["letters"] = index_letters();
+  html(response, render_page("index", "Index", values));
+}
+
+void search(Site& site, const httplib::Request& request, httplib::Response& response) {
+  std::string pattern = text_param(request, "q");
+  std::string mode_word = text_param(request, "mode", "prefix");
+  std::optional<ontologie::SearchMode> mode = ontologie::search_mode_named(mode_word);
+  if (!mode) throw BadRequest("mode: one of prefix, substring, regex");
+  json values = {{"q", pattern}, {"modes", search_modes(mode_word)}};
+  if (!pattern.empty()) {
+    site.connections().with([&](Database& db, const Layout& layout) {
+      auto found = ontologie::search_terms(db, layout, *mode, pattern, kSearchPageRows);
+      values["results"] = term_links(found);
+      values["searched"] = true;
+      values["found"] = plural(found.size(), "term found", "terms found");
+      values["capped"] = found.size() == kSearchPageRows;
+    });
+  }
+  html(response, render_page("search", "Search", values));
+}
+
+void asset(const httplib::Request& request, httplib::Response& response) {
+  std::vector<std::string> segments = path_segments(request, "/assets/");
+  std::optional<std::string_view> content;
+  if (segments.size() == 1) content = embedded_file("assets/" + segments[0]);
+  if (!content) {
+    response.status = 404;
+    response.set_content("no such asset\n", "text/plain; charset=utf-8");
+    return;
+  }
+  const std::string& name = segments[0];
+  bool css = name.size() > 4 && name.compare(name.size() - 4, 4, ".css") == 0;
+  response.set_content(std::string(*content),
+                       css ? "text/css; charset=utf-8" : "text/javascript; charset=utf-8");
+  response.set_header("Cache-Control", "public, max-age=3600");
+}
+
+}  // namespace
+
+void add_page_routes(httplib::Server& server, Site& site) {
+  auto bind = [&site](void (*handler)(Site&, const httplib::Request&, httplib::Response&)) {
+    return page_route(
+        site, [&site, handler](const httplib::Request& request, httplib::Response& response) {
+          handler(site, request, response);
+        });
+  };
+  server.Get("/", bind(home));
+  server.Get(R"(/term/.*)", bind(term));
+  server.Get("/index", bind(index));
+  server.Get("/search", bind(search));
+  server.Get(R"(/assets/.*)", [](const httplib::Request& request, httplib::Response& response) {
+    asset(request, response);
+    finish_reply(request, response);
+  });
+}
+
+}  // namespace web

@@ -1,0 +1,59 @@
+#include "web/page_values.h"
+
+namespace web {
+
+std::string term_href(const std::string& text) { return "/term/" + percent_encode(text); }
+
+nlohmann::json term_link(const std::string& text) {
+  return {{"text", visible(text)}, {"href", term_href(text)}, {"empty", text.empty()}};
+}
+
+nlohmann::json term_links(const std::vector<ontologie::TermEntry>& entries) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& entry : entries) list.push_back(term_link(entry.text));
+  return list;
+}
+
+nlohmann::json term_links(const std::vector<std::string>& texts) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& text : texts) list.push_back(term_link(text));
+  return list;
+}
+
+nlohmann::json neighbour_links(const std::vector<ontologie::Neighbour>& neighbours) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& n : neighbours) {
+    nlohmann::json link = term_link(n.text);
+    link["narrower"] = n.narrower;
+    link["narrower_word"] = plural(n.narrower, "narrower term", "narrower terms");
+    list.push_back(link);
+  }
+  return list;
+}
+
+std::string plural(long long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+nlohmann::json index_letters() {
+  nlohmann::json list = nlohmann::json::array();
+  const std::string jumps = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  for (char c : jumps) {
+    std::string label(1, c);
+    list.push_back({{"label", label}, {"href", "/index?from=" + label}});
+  }
+  return list;
+}
+
+nlohmann::json search_modes(const std::string& checked) {
+  nlohmann::json list = nlohmann::json::array();
+  const char* modes[][2] = {{"prefix", "begins with"},
+                            {"substring", "contains"},
+                            {"regex", "matches the regular expression"}};
+  for (const auto& mode : modes) {
+    list.push_back({{"value", mode[0]}, {"label", mode[1]}, {"checked", checked == mode[0]}});
+  }
+  return list;
+}
+
+}  // namespace web

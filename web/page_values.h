@@ -1,0 +1,38 @@
+// The values that the page templates show, built from the library's
+// results: every term as visible text with its link, counts with their
+// plural forms.
+#ifndef ONTOLOGIE_WEB_PAGE_VALUES_H_
+#define ONTOLOGIE_WEB_PAGE_VALUES_H_
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ontologie/browse.h"
+#include "web/text_display.h"
+
+namespace web {
+
+// {"text": shown, "href": link to its page, "empty": whether it is the
+// empty term, which the templates show by a label of its own}.
+nlohmann::json term_link(const std::string& text);
+nlohmann::json term_links(const std::vector<ontologie::TermEntry>& entries);
+nlohmann::json term_links(const std::vector<std::string>& texts);
+// Each with "narrower", its count of specialisations.
+nlohmann::json neighbour_links(const std::vector<ontologie::Neighbour>& neighbours);
+
+// The link of a term's page.
+std::string term_href(const std::string& text);
+
+// "1 term", "2 terms".
+std::string plural(long long count, const char* one, const char* many);
+
+// The jumps of the index: digits and letters, each {"label", "href"}.
+nlohmann::json index_letters();
+
+// The search modes as radio buttons, the one named checked.
+nlohmann::json search_modes(const std::string& checked);
+
+}  // namespace web
+
+#endif  // ONTOLOGIE_WEB_PAGE_VALUES_H_

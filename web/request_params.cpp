@@ -1,0 +1,55 @@
+#include "web/request_params.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "web/replies.h"
+#include "web/text_display.h"
+
+namespace web {
+
+std::string text_param(const httplib::Request& request, const char* name,
+                       const std::string& fallback) {
+  if (!request.has_param(name)) return fallback;
+  std::string value = request.get_param_value(name);
+  if (value.size() > kMaxParamBytes) {
+    throw BadRequest(std::string(name) + ": longer than " + std::to_string(kMaxParamBytes) +
+                     " bytes");
+  }
+  return value;
+}
+
+long long number_param(const httplib::Request& request, const char* name, long long fallback,
+                       long long low, long long high) {
+  if (!request.has_param(name)) return fallback;
+  std::string value = request.get_param_value(name);
+  char* end = nullptr;
+  errno = 0;
+  long long number = std::strtoll(value.c_str(), &end, 10);
+  bool whole = !value.empty() && end == value.c_str() + value.size() && errno == 0 &&
+               value.find_first_not_of("0123456789-") == std::string::npos;
+  if (!whole || number < low || number > high) {
+    throw BadRequest(std::string(name) + ": not a whole number from " + std::to_string(low) +
+                     " to " + std::to_string(high));
+  }
+  return number;
+}
+
+std::vector<std::string> path_segments(const httplib::Request& request, const std::string& prefix) {
+  std::string path = request.target.substr(0, request.target.find('?'));
+  std::vector<std::string> segments;
+  if (path.compare(0, prefix.size(), prefix) != 0) return segments;
+  std::size_t start = prefix.size();
+  while (true) {
+    std::size_t slash = path.find('/', start);
+    std::string raw = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    std::string segment = percent_decode(raw);
+    if (segment.size() > kMaxParamBytes) throw BadRequest("term: longer than the longest allowed");
+    segments.push_back(segment);
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return segments;
+}
+
+}  // namespace web

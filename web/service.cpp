@@ -1,0 +1,119 @@
+#include "web/service.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "ontologie/error.h"
+#include "web/host_check.h"
+#include "web/replies.h"
+#include "web/site.h"
+#include "web/text_display.h"
+
+namespace web {
+
+namespace {
+
+// A slow or idle client holds a worker at most this long per read or write,
+// and a kept connection this long between requests.
+const time_t kReadTimeoutSeconds = 5;
+const time_t kKeepAliveSeconds = 5;
+const std::size_t kKeepAliveRequests = 1000;
+// Requests carry no body; a small one is tolerated and a large one refused.
+const std::size_t kMaxPayloadBytes = 4096;
+const std::size_t kLoggedTargetBytes = 200;
+// The library listens with a short backlog; a burst of new connections
+// needs a longer one.
+const int kListenBacklog = 1024;
+
+thread_local std::chrono::steady_clock::time_point request_start;
+
+void log_request(const httplib::Request& request, const httplib::Response& response) {
+  double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_start)
+          .count();
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1fms", ms);
+  log_line(loggable(request.method, 16) + " " + loggable(request.target, kLoggedTargetBytes) + " " +
+           std::to_string(response.status) + " " + time);
+}
+
+void configure(httplib::Server& server, const ServeOptions& options, const HostCheck& hosts) {
+  int threads = options.threads;
+  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server.set_tcp_nodelay(true);
+  server.set_read_timeout(kReadTimeoutSeconds);
+  server.set_write_timeout(kReadTimeoutSeconds);
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
+  server.set_keep_alive_max_count(kKeepAliveRequests);
+  server.set_payload_max_length(kMaxPayloadBytes);
+  server.set_default_headers(security_headers());
+  server.set_pre_routing_handler(
+      [&hosts](const httplib::Request& request, httplib::Response& response) {
+        request_start = std::chrono::steady_clock::now();
+        if (hosts.allows(request.get_header_value("Host"))) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        response.status = 421;
+        response.set_content("this service does not answer for that host name\n",
+                             "text/plain; charset=utf-8");
+        finish_reply(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  server.set_logger(log_request);
+}
+
+// Waits for SIGTERM or SIGINT (blocked in every thread, so only this one
+// takes them) and stops the server.
+void stop_on_signal(httplib::Server& server, const sigset_t& signals) {
+  int signal_number = 0;
+  sigwait(&signals, &signal_number);
+  server.stop();
+}
+
+}  // namespace
+
+int serve(const ServeOptions& options) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  HostCheck hosts(options.address, options.allowed_hosts);
+  Site site(options.database);
+  httplib::Server server;
+  configure(server, options, hosts);
+  add_api_routes(server, site);
+  add_page_routes(server, site);
+
+  int listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listening = sock;
+  });
+  if (!server.bind_to_port(options.address, options.port)) {
+    throw ontologie::Error(ontologie::ErrorKind::bad_input, "cannot listen on " + options.address +
+                                                                ":" + std::to_string(options.port) +
+                                                                ": " + std::strerror(errno));
+  }
+  if (listening >= 0) ::listen(listening, kListenBacklog);
+  log_line("ontologie serve: listening on http://" + hosts.origin(options.port) + "/");
+
+  std::thread waiter(stop_on_signal, std::ref(server), std::cref(signals));
+  server.listen_after_bind();
+  // The server may have stopped on its own; wake the waiter to end it.
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  log_line("ontologie serve: stopped");
+  return 0;
+}
+
+}  // namespace web

@@ -1,0 +1,28 @@
+// `ontologie serve`: the read-only web service over the query library,
+// its JSON API under /api/v1/ and its pages.
+#ifndef ONTOLOGIE_WEB_SERVICE_H_
+#define ONTOLOGIE_WEB_SERVICE_H_
+
+#include <string>
+#include <vector>
+
+#include "ontologie/session.h"
+
+namespace web {
+
+struct ServeOptions {
+  std::string address = "127.0.0.1";  // where to listen; loopback unless told
+  int port = 8420;
+  int threads = 64;  // workers, each holding one connection to a client and one to the database
+  std::vector<std::string> allowed_hosts;  // Host header values accepted besides the defaults
+  ontologie::SessionOptions database;
+};
+
+// Listens and serves until SIGTERM or SIGINT, logging one line per request
+// to standard error. Returns 0 after a clean stop; raises
+// ontologie::Error bad_input when it cannot listen.
+int serve(const ServeOptions& options);
+
+}  // namespace web
+
+#endif  // ONTOLOGIE_WEB_SERVICE_H_

@@ -1,0 +1,68 @@
+#include "web/templates.h"
+
+#include <kainjow/mustache.hpp>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "web/embedded_files.h"
+
+namespace web {
+
+namespace {
+
+using kainjow::mustache::data;
+using kainjow::mustache::mustache;
+
+data to_data(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+      data object = data::type::object;
+      for (const auto& [key, item] : value.items()) object.set(key, to_data(item));
+      return object;
+    }
+    case nlohmann::json::value_t::array: {
+      data list = data::type::list;
+      for (const auto& item : value) list.push_back(to_data(item));
+      return list;
+    }
+    case nlohmann::json::value_t::string:
+      return data(value.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+      return value.get<bool>() ? data::type::bool_true : data::type::bool_false;
+    case nlohmann::json::value_t::null:
+      return data::type::bool_false;
+    default:
+      return data(value.dump());
+  }
+}
+
+// Each worker parses a template once; a parsed template is not shared
+// between threads, since rendering records its errors in it.
+mustache& parsed(const std::string& name) {
+  thread_local std::map<std::string, std::unique_ptr<mustache>> cache;
+  std::unique_ptr<mustache>& entry = cache[name];
+  if (!entry) {
+    auto text = embedded_file("templates/" + name + ".mustache");
+    if (!text) throw std::logic_error("no template " + name);
+    entry = std::make_unique<mustache>(std::string(*text));
+  }
+  return *entry;
+}
+
+}  // namespace
+
+std::string render(const std::string& name, const nlohmann::json& values) {
+  mustache& view = parsed(name);
+  std::string html = view.render(to_data(values));
+  if (!view.is_valid()) throw std::logic_error("template " + name + ": " + view.error_message());
+  return html;
+}
+
+std::string render_page(const std::string& name, const std::string& title,
+                        const nlohmann::json& values) {
+  nlohmann::json frame = {{"title", title}, {"body", render(name, values)}};
+  return render("page", frame);
+}
+
+}  // namespace web

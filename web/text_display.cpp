@@ -1,0 +1,110 @@
+#include "web/text_display.h"
+
+#include <cstdio>
+
+namespace web {
+
+namespace {
+
+unsigned char byte_at(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]);
+}
+
+bool continuation(std::string_view text, std::size_t i) {
+  return i < text.size() && (byte_at(text, i) & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence of two or more bytes at i,
+// or 0 (overlong forms, surrogates and values above U+10FFFF are not).
+std::size_t sequence_length(std::string_view text, std::size_t i) {
+  unsigned char lead = byte_at(text, i);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!continuation(text, i + k)) return 0;
+  }
+  unsigned char second = byte_at(text, i + 1);
+  if (lead == 0xE0 && second < 0xA0) return 0;
+  if (lead == 0xED && second >= 0xA0) return 0;
+  if (lead == 0xF0 && second < 0x90) return 0;
+  if (lead == 0xF4 && second >= 0x90) return 0;
+  return length;
+}
+
+std::string hex_byte(unsigned char c, const char* format) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, format, c);
+  return buffer;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = byte_at(text, i);
+    if (c < 0x20 || c == 0x7F) {
+      // U+2400 + c, and U+2421 for DEL, in UTF-8.
+      unsigned symbol = c == 0x7F ? 0x21 : c;
+      out += '\xE2';
+      out += static_cast<char>(0x90);
+      out += static_cast<char>(0x80 + symbol);
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (std::size_t length = sequence_length(text, i)) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += hex_byte(c, "\\x%02X");
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string percent_encode(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == '~';
+    out += plain ? std::string(1, ch) : hex_byte(c, "%%%02X");
+  }
+  return out;
+}
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string loggable(std::string_view text, std::size_t max_bytes) {
+  std::string out;
+  for (char ch : text.substr(0, max_bytes)) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    out += (c < 0x20 || c >= 0x7F || c == '\\') ? hex_byte(c, "\\x%02X") : std::string(1, ch);
+  }
+  if (text.size() > max_bytes) out += "...";
+  return out;
+}
+
+}  // namespace web
