@@ -135,22 +135,22 @@ std::string neighbour_part(const Layout& layout, const std::string& text, int pa
   const char* from = part == 1 ? layout.specific : layout.general;
   const char* to = part == 1 ? layout.general : layout.specific;
   return "(SELECT " + std::to_string(part) + ", " + col("n", layout.term_id) + ", " +
-         col("n", layout.term) + ", " + col("t", layout.term) + ", (SELECT COUNT(*) FROM " +
-         layout.relations + " c WHERE " + col("c", layout.general) + " = " +
-         col("n", layout.term_id) + "), 0 FROM " + layout.terms + " t JOIN " + layout.relations +
-         " r ON " + col("r", from) + " = " + col("t", layout.term_id) + " JOIN " + layout.terms +
-         " n ON " + col("n", layout.term_id) + " = " + col("r", to) + " WHERE " +
-         col("t", layout.term) + " = " + text + " ORDER BY " + bytes_of(col("n", layout.term)) +
-         " LIMIT " + std::to_string(kMaxBrowseRows) + ")";
+         col("n", layout.term) + ", " + col("t", layout.term) + ", (SELECT COUNT(DISTINCT " +
+         col("c", layout.specific) + ") FROM " + layout.relations + " c WHERE " +
+         col("c", layout.general) + " = " + col("n", layout.term_id) + "), 0 FROM " + layout.terms +
+         " t JOIN " + layout.relations + " r ON " + col("r", from) + " = " +
+         col("t", layout.term_id) + " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) +
+         " = " + col("r", to) + " WHERE " + col("t", layout.term) + " = " + text + " ORDER BY " +
+         bytes_of(col("n", layout.term)) + " LIMIT " + std::to_string(kMaxBrowseRows) + ")";
 }
 
 // How many stored terms are one step from row t in a direction.
 std::string neighbour_count(const Layout& layout, bool up) {
   const char* from = up ? layout.specific : layout.general;
   const char* to = up ? layout.general : layout.specific;
-  return std::string("(SELECT COUNT(*) FROM ") + layout.relations + " r JOIN " + layout.terms +
-         " n ON " + col("n", layout.term_id) + " = " + col("r", to) + " WHERE " + col("r", from) +
-         " = " + col("t", layout.term_id) + ")";
+  return "(SELECT COUNT(DISTINCT " + col("n", layout.term_id) + ") FROM " + layout.relations +
+         " r JOIN " + layout.terms + " n ON " + col("n", layout.term_id) + " = " + col("r", to) +
+         " WHERE " + col("r", from) + " = " + col("t", layout.term_id) + ")";
 }
 
 }  // namespace

@@ -66,6 +66,20 @@ void configure(httplib::Server& server, const ServeOptions& options, const HostC
         return httplib::Server::HandlerResponse::Handled;
       });
   server.set_logger(log_request);
+  server.set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request& request, httplib::Response& response) {
+        // Only the replies no route made: the routes' own errors have a body.
+        if (!response.body.empty() || response.status != 404) {
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
+        if (request.path.rfind("/api/", 0) == 0) {
+          json_failure(response, {404, "no such endpoint", ""});
+        } else {
+          response.set_content("no such page\n", "text/plain; charset=utf-8");
+        }
+        finish_reply(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+      }));
 }
 
 // Waits for SIGTERM or SIGINT (blocked in every thread, so only this one

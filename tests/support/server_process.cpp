@@ -150,6 +150,7 @@ ServerProcess::ServerProcess(ServerOptions options)
   std::vector<char*> argv;
   for (std::string& word : options.launcher) argv.push_back(word.data());
   argv.push_back(program.data());
+  for (std::string& word : options.arguments) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   int err_pipe[2];

@@ -27,7 +27,8 @@ struct ServerOptions {
   EnvOverrides env;  // e.g. TestDatabase::env(); applied last, so may override below
   int port = 0;      // 0: a free port
   std::string address = "127.0.0.1";
-  std::string program;  // empty: bin_path("server")
+  std::string program;                 // empty: bin_path("server")
+  std::vector<std::string> arguments;  // given to the program after its name
   // Programs that start the server in their place, each given the rest of
   // the command line (e.g. {"prlimit", "--nproc=4"}); empty: none.
   std::vector<std::string> launcher;

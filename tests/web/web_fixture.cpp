@@ -1,0 +1,60 @@
+#include "tests/web/web_fixture.h"
+
+#include <cstdio>
+
+using testsupport::ServerOptions;
+using testsupport::ServerProcess;
+
+std::unique_ptr<ServerProcess> start_service(const testsupport::EnvOverrides& env,
+                                             const std::vector<std::string>& arguments) {
+  ServerOptions options;
+  options.env = env;
+  options.port = testsupport::free_tcp_port();
+  options.program = testsupport::bin_path("ontologie");
+  options.arguments = {"serve", "--listen", "127.0.0.1:" + std::to_string(options.port),
+                       "--threads", "4"};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  auto service = std::make_unique<ServerProcess>(options);
+  EXPECT_TRUE(service->running()) << service->log();
+  return service;
+}
+
+httplib::Result http_get(int port, const std::string& target, httplib::Headers headers) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(10);
+  client.set_read_timeout(30);
+  if (headers.find("Host") == headers.end()) headers.emplace("Host", "127.0.0.1");
+  httplib::Result result = client.Get(target, headers);
+  EXPECT_TRUE(result) << target << ": " << httplib::to_string(result.error());
+  return result;
+}
+
+void WebTest::start() { service = start_service(db->env()); }
+
+std::string WebTest::body(const std::string& target) {
+  httplib::Result result = http_get(service->port(), target);
+  if (!result) return "";
+  EXPECT_EQ(result->status, 200) << target << "\n" << result->body;
+  return result->body;
+}
+
+nlohmann::json WebTest::get_json(const std::string& target) {
+  std::string text = body(target);
+  nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_FALSE(parsed.is_discarded()) << target << ": " << text;
+  return parsed;
+}
+
+std::string url_encoded(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,41 @@
+// Runs the real `ontologie serve` on a database of the test's own, whose
+// tables have the layout the test names, and asks it over HTTP.
+#ifndef ONTOLOGIE_TESTS_WEB_WEB_FIXTURE_H_
+#define ONTOLOGIE_TESTS_WEB_WEB_FIXTURE_H_
+
+#include <httplib.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/ontologie/fixture.h"
+#include "tests/support/server_process.h"
+
+// Starts `ontologie serve` on a free port with env and the arguments
+// given after serve's own --listen; returns once it accepts connections.
+std::unique_ptr<testsupport::ServerProcess> start_service(
+    const testsupport::EnvOverrides& env, const std::vector<std::string>& arguments = {});
+
+// One GET to the service on port, with the headers given (a Host of
+// 127.0.0.1 unless they name one). Fails the test when no reply comes.
+httplib::Result http_get(int port, const std::string& target, httplib::Headers headers = {});
+
+class WebTest : public OntologieTest {
+ protected:
+  // Starts the service on the test's database (after the tables are made).
+  void start();
+
+  // The reply's body, which must come with status 200.
+  std::string body(const std::string& target);
+  // The reply's body as JSON, which must come with status 200.
+  nlohmann::json get_json(const std::string& target);
+
+  std::unique_ptr<testsupport::ServerProcess> service;
+};
+
+// text with each byte outside unreserved ASCII as %XX, as a path segment.
+std::string url_encoded(const std::string& text);
+
+#endif  // ONTOLOGIE_TESTS_WEB_WEB_FIXTURE_H_
