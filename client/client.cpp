@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,9 @@
 #include "common/settings.h"
 
 int main(int argc, char** argv) {
+  // A write to a connection that the server has closed, or to an output
+  // that is gone, fails instead of ending the client without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc != 2) common::error("usage: client ip_address");
   int port = common::read_kb_port();
   if (port < 0) common::error("client: invalid ONTOLOGIE_KB_PORT");
@@ -29,7 +33,8 @@ int main(int argc, char** argv) {
     common::error("client: can't connect to server");
   }
 
-  common::str_cli(stdin, connection);
+  int end = common::str_cli(stdin, connection);
   close(connection);
+  if (end == common::CLI_SERVER_CLOSED) common::error("client: the server closed the connection");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/messages.h"
 #include "common/settings.h"
@@ -66,8 +67,13 @@ void use_db_settings(const DbSettings& settings) { handed = settings; }
 int connect_db(MYSQL* handle) {
   settings::ConnectOptions options;
   options.option_group = "server";
-  if (!settings::open_connection(handle, handed, options, nullptr)) {
-    warning("Failed to connect to database\n");
+  std::string reason;
+  if (!settings::open_connection(handle, handed, options, &reason)) {
+    // The library's own text says why (refused, unknown host, denied) on
+    // the line that the message's newline starts.
+    char message[LINE_SIZE];
+    std::snprintf(message, sizeof message, "Failed to connect to database\n%s", reason.c_str());
+    warning(message);
     return -1;
   }
   return 0;

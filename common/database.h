@@ -24,7 +24,8 @@ void use_db_settings(const DbSettings& settings);
 // next automatic value; no ANSI_QUOTES, so that double quotes delimit
 // texts). Returns 0 when connected: the caller then closes the handle with
 // mysql_close. Returns -1 with the warning "Failed to connect to database\n"
-// (which carries its own newline) when not; the handle is then already
+// followed by the client library's error text (so two lines, the second
+// empty when the library has no text) when not; the handle is then already
 // released and must not be closed.
 int connect_db(MYSQL* handle);
 

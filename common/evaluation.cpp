@@ -31,7 +31,10 @@ bool take_run(const char** cursor, char* token) {
   return true;
 }
 
-// Fills the tokens; returns false for a malformed request.
+// Fills the tokens; returns false for a malformed request. A request must
+// end, after white space, where its scan ends: a byte that stopped the scan,
+// or text after the third token, would otherwise be dropped unseen, and a
+// command would run on a term other than the one typed.
 bool tokenise(const char* request, char* const* tokens) {
   const char* cursor = request;
   int taken = 0;
@@ -51,31 +54,46 @@ bool tokenise(const char* request, char* const* tokens) {
       break;
     }
   }
-  return true;
+  while (is_space(*cursor)) ++cursor;
+  return *cursor == '\0';
+}
+
+using Command = int (*)(char* const* tokens, char* reply);
+
+// One row per command: its word, how many arguments it takes (the tokens
+// after the word, each non-empty; the two of a relation must differ), and
+// what runs it. quit runs nothing: the connection ends.
+struct CommandRow {
+  const char* word;
+  int arguments;
+  CommandCode code;
+  Command run;
+};
+
+const CommandRow kCommands[] = {
+    {"insterm", 1, CMD_INSTERM, insterm}, {"remterm", 1, CMD_REMTERM, remterm},
+    {"insrel", 2, CMD_INSREL, insrel},    {"remrel", 2, CMD_REMREL, remrel},
+    {"general", 1, CMD_GENERAL, general}, {"quit", 0, CMD_QUIT, nullptr},
+};
+
+const CommandRow* row_of(int code) {
+  for (const CommandRow& row : kCommands) {
+    if (row.code == code) return &row;
+  }
+  return nullptr;
 }
 
 int classify(char* const* tokens) {
   int filled = 0;
   for (int i = 0; i < TOKEN_COUNT; ++i) filled += tokens[i][0] != '\0';
-  const char* word = tokens[0];
   bool arguments_differ = std::strcmp(tokens[1], tokens[2]) != 0;
-  if (filled == 3) {
-    if (std::strcmp(word, "insrel") == 0 && arguments_differ) return CMD_INSREL;
-    if (std::strcmp(word, "remrel") == 0 && arguments_differ) return CMD_REMREL;
-  } else if (filled == 2) {
-    if (std::strcmp(word, "insterm") == 0) return CMD_INSTERM;
-    if (std::strcmp(word, "remterm") == 0) return CMD_REMTERM;
-    if (std::strcmp(word, "general") == 0) return CMD_GENERAL;
-  } else if (filled == 1) {
-    if (std::strcmp(word, "quit") == 0) return CMD_QUIT;
+  for (const CommandRow& row : kCommands) {
+    if (filled != row.arguments + 1 || std::strcmp(tokens[0], row.word) != 0) continue;
+    if (row.arguments == 2 && !arguments_differ) continue;
+    return row.code;
   }
   return CMD_NONE;
 }
-
-using Command = int (*)(char* const* tokens, char* reply);
-
-// Indexed by command code; quit has no command.
-const Command kCommands[] = {nullptr, insterm, remterm, insrel, remrel, general};
 
 }  // namespace
 
@@ -90,14 +108,15 @@ int proc_cmd(const char* request, char* reply) {
   char* const tokens[TOKEN_COUNT] = {buffers[0], buffers[1], buffers[2]};
   int code = ev_cmd(request, tokens);
   if (code < 0) {
-    std::snprintf(reply, REPLY_SIZE, "error: error evaluating command\n");
+    std::snprintf(reply, REPLY_SIZE, "%s", kMalformedReply);
     return -1;
   }
   char line[32];
   std::snprintf(line, sizeof line, "cmd: %d", code);
   log_line(line);
   if (code == CMD_QUIT) return CMD_QUIT;
-  if (code >= CMD_INSTERM && code <= CMD_GENERAL) return kCommands[code](tokens, reply);
+  const CommandRow* row = row_of(code);
+  if (row != nullptr && row->run != nullptr) return row->run(tokens, reply);
   std::snprintf(reply, REPLY_SIZE, "error: wrong cmd code\n");
   return -1;
 }

@@ -18,6 +18,9 @@ enum CommandCode {
   CMD_QUIT = 6,
 };
 
+// The reply to a request that names no command or is malformed.
+inline constexpr char kMalformedReply[] = "error: error evaluating command\n";
+
 // Splits the NUL-terminated request into at most three tokens and returns
 // its command code, or CMD_NONE for a request that names no command or is
 // malformed. tokens is an array of three pointers to buffers of TOKEN_SIZE
@@ -27,12 +30,14 @@ enum CommandCode {
 // Grammar (POSIX classes): white space is skipped; a token starting with a
 // letter is the run of letters and digits from there; a quote (') starts a
 // quoted run of letters and digits, possibly empty, that must end with a
-// quote, or the whole request is rejected; any other byte ends the scan, and
-// whatever follows the third token is ignored. A run longer than a token
-// buffer holds rejects the request. Classification by the number of
-// non-empty tokens: three -> "insrel"/"remrel" with differing arguments; two
-// -> "insterm", "remterm", "general"; one -> "quit"; command words compared
-// exactly.
+// quote, or the whole request is rejected; any other byte ends the scan.
+// After the scan (at that byte, or after the third token) only white space
+// may follow, or the request is malformed: "insterm caf\xc3\xa9" and "insrel
+// a b c" are rejected rather than run on a part of what was typed. A run
+// longer than a token buffer holds rejects the request. Classification by
+// the number of non-empty tokens: three -> "insrel"/"remrel" with differing
+// arguments; two -> "insterm", "remterm", "general"; one -> "quit"; command
+// words compared exactly.
 int ev_cmd(const char* request, char* const* tokens);
 
 // Evaluates one NUL-terminated request and writes its NUL-terminated reply

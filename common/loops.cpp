@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,13 +15,31 @@ namespace common {
 
 namespace {
 
+// True when readline filled the whole line buffer without reaching an LF:
+// the line goes on in the next piece. stored is readline's result.
+bool cut_short(const char* request, int stored) {
+  return stored - 1 == LINE_SIZE - 1 && request[LINE_SIZE - 2] != '\n';
+}
+
 // Runs the request loop with buffers that live for the whole connection.
+// A line too long for the buffer arrives in pieces; none of them is
+// evaluated, since each holds only a part of what was sent (the tail could
+// even read as a command of its own), but each gets the reply to a
+// malformed request, so that the client, which sends the same pieces, still
+// reads one reply per piece.
 void serve(int descriptor, char* request, char* reply) {
+  bool inside_long_line = false;
   for (;;) {
     int n = readline(descriptor, request, LINE_SIZE);
     if (n == 0) return;
     if (n < 0) error("str_echo: readline error");
-    if (proc_cmd(request, reply) == CMD_QUIT) return;
+    bool cut = cut_short(request, n);
+    if (cut || inside_long_line) {
+      std::snprintf(reply, REPLY_SIZE, "%s", kMalformedReply);
+    } else if (proc_cmd(request, reply) == CMD_QUIT) {
+      return;
+    }
+    inside_long_line = cut;
     int length = static_cast<int>(std::strlen(reply));
     if (writen(descriptor, reply, length) != length) error("str_echo: writen error");
   }
@@ -40,6 +59,14 @@ int read_input_line(FILE* input, char* line, int size) {
   return length;
 }
 
+// True when the server takes line as quit, and so closes the connection
+// instead of replying.
+bool names_quit(const char* line) {
+  char buffers[TOKEN_COUNT][TOKEN_SIZE];
+  char* const tokens[TOKEN_COUNT] = {buffers[0], buffers[1], buffers[2]};
+  return ev_cmd(line, tokens) == CMD_QUIT;
+}
+
 }  // namespace
 
 void str_echo(int descriptor) {
@@ -51,25 +78,31 @@ void str_echo(int descriptor) {
   std::free(reply);
 }
 
-void str_cli(FILE* input, int descriptor) {
+int str_cli(FILE* input, int descriptor) {
   char line[LINE_SIZE];
   char received[LINE_SIZE];
   int length;
+  bool inside_long_line = false;
   // Sent as read, NUL bytes and the LF included: cut at a NUL, the line would
   // lose its LF, and server and client would wait for each other.
   while ((length = read_input_line(input, line, sizeof line)) > 0) {
+    line[length] = '\0';
+    bool cut = length == LINE_SIZE - 1 && line[length - 1] != '\n';
+    bool quit = !cut && !inside_long_line && names_quit(line);
+    inside_long_line = cut;
     if (writen(descriptor, line, length) != length) warning("str_cli: writen error on socket");
     // The server takes a last line without LF as a request only at the end
     // of the stream; without this both sides would wait for each other.
     if (line[length - 1] != '\n' && std::feof(input)) shutdown(descriptor, SHUT_WR);
     int n = readline(descriptor, received, sizeof received);
     if (n < 0) error("str_cli: readline error");
-    if (n > 0) {
-      std::fputs(received, stdout);
-      std::fflush(stdout);
-    }
+    // Whatever follows could not reach the server: stop reading it.
+    if (n == 0) return quit ? CLI_QUIT : CLI_SERVER_CLOSED;
+    std::fputs(received, stdout);
+    std::fflush(stdout);
   }
   if (std::ferror(input)) warning("str_cli: error reading file");
+  return CLI_INPUT_ENDED;
 }
 
 }  // namespace common

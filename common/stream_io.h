@@ -21,7 +21,8 @@ int writen(int descriptor, const char* data, int count);
 // the LF (two calls for a line that arrived whole, more for one that comes
 // in pieces); on another descriptor it reads one byte per call. Stores at
 // most size - 1 bytes (the LF included when it came) and a terminating NUL.
-// Returns a positive value when at least one byte was stored; 0 at the end
+// Returns the number of bytes stored plus one (for the NUL), so a positive
+// value, when at least one byte was stored; 0 at the end
 // of the stream before any byte (buffer untouched) or when the peer reset
 // the connection; -1 on any other read error. A size of 1 stores only the
 // NUL and returns 1; a size below 1 stores nothing and returns -1.

@@ -21,16 +21,20 @@ TEST(ClientWithServer, RelaysASessionUntilQuit) {
   testsupport::ProcessResult r = testsupport::run_program(
       {testsupport::bin_path("client"), "127.0.0.1"},
       "insterm animal\ninsterm cat\ninsrel animal cat\ngeneral cat\ngeneral animal\n"
-      "insterm cat-dog\nbad\nquit\ninsterm late\n",
+      "insterm cat-dog\ninsterm caf\xc3\xa9\ninsterm na\xc3\xafve\nremrel animal cat dog\nbad\n"
+      "quit\ninsterm late\n",
       {{"ONTOLOGIE_KB_PORT", std::to_string(server.port())}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             "ok: term added\nok: term added\nok: relation added\nanimal\n"
-            "ok: term has no generalisation\nerror: term is already in kb\n"
-            "error: error evaluating command\n");
+            "ok: term has no generalisation\nerror: error evaluating command\n"
+            "error: error evaluating command\nerror: error evaluating command\n"
+            "error: error evaluating command\nerror: error evaluating command\n");
+  // Nothing but what was typed whole is stored, and the relation stays.
   EXPECT_EQ(db.query("SELECT Term FROM termy ORDER BY ID_Termu"),
             (testsupport::Rows{{"animal"}, {"cat"}}));
+  EXPECT_EQ(db.query("SELECT COUNT(*) FROM relacje"), (testsupport::Rows{{"1"}}));
 
   // A last line without LF is answered too, instead of both sides waiting.
   r = testsupport::run_program({testsupport::bin_path("client"), "127.0.0.1"},

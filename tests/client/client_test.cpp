@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/evaluation.h"
 #include "common/sizes.h"
 #include "common/stream_io.h"
 #include "tests/support/process.h"
@@ -22,7 +23,9 @@ using testsupport::ProcessResult;
 using testsupport::run_program;
 
 // Accepts one connection on 127.0.0.1 and answers every line piece with
-// "piece N: LENGTH\n", except "quit\n", after which it closes without reply.
+// "piece N: LENGTH\n", except quit (as the server's grammar reads it) and
+// "bye\n", after which it closes without reply (the second as a server that
+// goes away on its own).
 class StandInServer {
  public:
   StandInServer() {
@@ -80,7 +83,7 @@ class StandInServer {
     std::string piece;
     while (read_piece(connection, &piece)) {
       pieces_.push_back(piece);
-      if (pieces_.back() == "quit\n") break;
+      if (names_quit(pieces_.back()) || pieces_.back() == "bye\n") break;
       pollfd more = {connection, POLLIN, 0};
       char byte;
       if (poll(&more, 1, 50) > 0 && recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
@@ -93,6 +96,12 @@ class StandInServer {
         break;
     }
     close(connection);
+  }
+
+  static bool names_quit(const std::string& piece) {
+    char buffers[common::TOKEN_COUNT][common::TOKEN_SIZE];
+    char* const tokens[common::TOKEN_COUNT] = {buffers[0], buffers[1], buffers[2]};
+    return common::ev_cmd(piece.c_str(), tokens) == common::CMD_QUIT;
   }
 
   // Like the server's readline, but keeps NUL bytes: up to LINE_SIZE - 1
@@ -189,12 +198,56 @@ TEST(Client, SendsLinesWithNulBytesWhole) {
   EXPECT_EQ(r.out, "piece 1: 13\npiece 2: 2\npiece 3: 4\n");
 }
 
-TEST(Client, PrintsNothingForQuitAndGoesOnWithItsInput) {
+// After its own quit the client ends at once: the server has closed the
+// connection, so a later line could only be lost.
+TEST(Client, EndsRightAfterQuitWithStatusZero) {
+  for (const char* quit : {"quit\n", "  'quit' \r\n"}) {
+    StandInServer server;
+    ProcessResult r = run_client({"127.0.0.1"}, std::string("first\n") + quit + "after\nmore\n",
+                                 server.port());
+    EXPECT_EQ(r.status, 0) << quit;
+    EXPECT_EQ(r.out, "piece 1: 6\n") << quit;
+    EXPECT_EQ(r.err, "") << quit;
+    EXPECT_EQ(server.pieces().size(), 2u) << quit;
+  }
+}
+
+// A server that closes the connection on its own is reported, and nothing
+// more is read or sent: without that, the next write to the closed
+// connection would end the client by SIGPIPE, silently.
+TEST(Client, ReportsAServerThatClosedTheConnection) {
   StandInServer server;
-  ProcessResult r = run_client({"127.0.0.1"}, "first\nquit\nafter\n", server.port());
-  EXPECT_EQ(r.status, 0);
+  ProcessResult r = run_client({"127.0.0.1"}, "first\nbye\nlost\nlost\nlost\n", server.port());
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "piece 1: 6\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "client: the server closed the connection\n");
+  EXPECT_EQ(server.pieces(), (std::vector<std::string>{"first\n", "bye\n"}));
+}
+
+// A quit that is only the tail of an overlong line is no quit for the
+// server, so the client does not take the closing for its own.
+TEST(Client, TakesOnlyAWholeQuitLineForItsOwn) {
+  StandInServer server;
+  ProcessResult r = run_client({"127.0.0.1"}, std::string(511, ' ') + "bye\n", server.port());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "client: the server closed the connection\n");
+}
+
+// Standard output already closed by its reader: the reply cannot be
+// printed, but the write fails instead of killing the client.
+TEST(Client, SurvivesAClosedStandardOutput) {
+  StandInServer server;
+  ProcessResult r = run_program(
+      {"/usr/bin/python3", "-c",
+       "import os, subprocess, sys\n"
+       "r, w = os.pipe()\n"
+       "os.close(r)\n"
+       "p = subprocess.run([sys.argv[1], '127.0.0.1'], input=b'first\\nsecond\\n', stdout=w)\n"
+       "print(p.returncode)\n",
+       bin_path("client")},
+      "", {{"ONTOLOGIE_KB_PORT", std::to_string(server.port())}}, 20000);
+  EXPECT_EQ(r.out, "0\n") << r.err;
+  EXPECT_EQ(server.pieces().size(), 2u);
 }
 
 TEST(Client, WarnsWhenItsInputCannotBeRead) {

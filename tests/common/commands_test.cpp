@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "common/database.h"
@@ -54,9 +55,12 @@ TEST_F(NoDatabase, EachCommandGivesItsOwnConnectionFailureReply) {
     Outcome o = evaluate(c.request);
     EXPECT_EQ(o.result, -1) << c.request;
     EXPECT_EQ(o.reply, c.reply) << c.request;
-    EXPECT_EQ(o.log, std::string("cmd: ") + c.code +
-                         "\nFailed to connect to database\n\nUnable to connect to db\n")
-        << c.request;
+    // The second line is the client library's reason, naming the host.
+    EXPECT_TRUE(std::regex_match(o.log, std::regex(std::string("cmd: ") + c.code +
+                                                   "\nFailed to connect to database\n"
+                                                   "[^\n]*127\\.0\\.0\\.1[^\n]*\n"
+                                                   "Unable to connect to db\n")))
+        << c.request << ": " << o.log;
   }
 }
 

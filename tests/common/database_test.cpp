@@ -147,13 +147,14 @@ TEST_F(DatabaseAccess, ALookupStatementMayUseTheWholeBufferButNoMore) {
             "Statement too long\n");
 }
 
-TEST(ConnectDb, AFailedConnectionWarnsWithAnEmptyLineAndReleasesTheHandle) {
+TEST(ConnectDb, AFailedConnectionWarnsWithTheReasonAndReleasesTheHandle) {
   REQUIRE_DATABASE();
   hand_settings("ontologie_no_such_database");
   MYSQL handle;
   testing::internal::CaptureStderr();
   EXPECT_EQ(connect_db(&handle), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to connect to database\n\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Failed to connect to database\nUnknown database 'ontologie_no_such_database'\n");
 }
 
 }  // namespace

@@ -32,12 +32,20 @@ const Case kCases[] = {
     {"insterm 'cat'", CMD_INSTERM, {"insterm", "cat", ""}},
     {"insterm 2cat", CMD_NONE, {}},
     {"insterm '2cat'", CMD_INSTERM, {"insterm", "2cat", ""}},
-    {"insterm cat-dog", CMD_INSTERM, {"insterm", "cat", ""}},
+    // What the scan stops at, or finds after the third token, makes the
+    // request malformed: no command runs on a part of what was typed.
+    {"insterm cat-dog", CMD_NONE, {}},
+    {"insterm cat.", CMD_NONE, {}},
+    {"insterm cat \n", CMD_INSTERM, {"insterm", "cat", ""}},
     {"insterm cat dog", CMD_NONE, {}},
     {"remterm cat", CMD_REMTERM, {"remterm", "cat", ""}},
     {"general Cat9", CMD_GENERAL, {"general", "Cat9", ""}},
     {"insrel animal cat", CMD_INSREL, {"insrel", "animal", "cat"}},
-    {"insrel animal cat extra", CMD_INSREL, {"insrel", "animal", "cat"}},
+    {"insrel animal cat extra", CMD_NONE, {}},
+    {"insrel a b c", CMD_NONE, {}},
+    {"insrel a b 'c'", CMD_NONE, {}},
+    {"insrel a b 9", CMD_NONE, {}},
+    {"insrel animal cat \r\n", CMD_INSREL, {"insrel", "animal", "cat"}},
     {"remrel animal cat", CMD_REMREL, {"remrel", "animal", "cat"}},
     {"insrel cat cat", CMD_NONE, {}},
     {"remrel cat cat", CMD_NONE, {}},
@@ -60,7 +68,8 @@ const Case kCases[] = {
     {"'insterm' cat", CMD_INSTERM, {"insterm", "cat", ""}},
     {"insterm 'cat'dog", CMD_NONE, {}},
     // Bytes from 128 up and control bytes belong to no class: they end the scan.
-    {"insterm caf\xc3\xa9", CMD_INSTERM, {"insterm", "caf", ""}},
+    {"insterm caf\xc3\xa9", CMD_NONE, {}},
+    {"insterm na\xc3\xafve", CMD_NONE, {}},
     {"insterm \xc3\xa9t\xc3\xa9", CMD_NONE, {}},
     {"insterm\x01 cat", CMD_NONE, {}},
     {"9 insterm cat", CMD_NONE, {}},
@@ -122,7 +131,8 @@ Evaluation evaluate(const std::string& request) {
 }
 
 TEST(ProcCmd, AnswersARequestWithoutACommandAndLogsNothing) {
-  for (const char* request : {"", "\n", "INSTERM cat", "insterm 'cat", "quit now", "insrel a a"}) {
+  for (const char* request :
+       {"", "\n", "INSTERM cat", "insterm 'cat", "quit now", "insrel a a", "insterm cat-dog"}) {
     Evaluation e = evaluate(request);
     EXPECT_EQ(e.result, -1) << request;
     EXPECT_EQ(e.reply, "error: error evaluating command\n") << request;

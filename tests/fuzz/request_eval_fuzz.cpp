@@ -30,7 +30,8 @@ struct Parsed {
 
 // The grammar, written out again: white space is skipped; a letter starts a
 // run of letters and digits; a quote starts a run that must end in a quote;
-// anything else ends the scan. At most three tokens.
+// anything else ends the scan. At most three tokens, and nothing but white
+// space after them or after the byte that ended the scan.
 Parsed model(const std::string& request) {
   Parsed parsed;
   std::size_t i = 0;
@@ -57,6 +58,9 @@ Parsed model(const std::string& request) {
       break;
     }
   }
+  // Only white space may follow where the scan ended.
+  while (i < request.size() && is_space(request[i])) ++i;
+  if (i < request.size()) return Parsed{};
   for (const std::string& token : parsed.tokens) {
     // A token too long for its buffer rejects the request.
     if (token.size() >= TOKEN_SIZE) return Parsed{};

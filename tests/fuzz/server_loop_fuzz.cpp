@@ -44,18 +44,22 @@ void point_database_at_refusing_port() {
 }
 
 // How many replies the stream should get: one per piece that readline
-// takes, up to the first piece that is quit.
+// takes, up to the first whole line that is quit.
 std::size_t expected_replies(const std::string& stream) {
   std::size_t replies = 0;
+  bool inside_long_line = false;
   for (std::size_t position = 0; position < stream.size();) {
     std::size_t length = 0;
     while (length < LINE_SIZE - 1 && position + length < stream.size()) {
       if (stream[position + length++] == '\n') break;
     }
     std::string piece = stream.substr(position, length);
+    // No piece of a line longer than the buffer is evaluated, quit included.
+    bool cut = length == LINE_SIZE - 1 && piece.back() != '\n';
     char buffers[TOKEN_COUNT][TOKEN_SIZE];
     char* tokens[TOKEN_COUNT] = {buffers[0], buffers[1], buffers[2]};
-    if (ev_cmd(piece.c_str(), tokens) == CMD_QUIT) break;
+    if (!cut && !inside_long_line && ev_cmd(piece.c_str(), tokens) == CMD_QUIT) break;
+    inside_long_line = cut;
     ++replies;
     position += length;
   }

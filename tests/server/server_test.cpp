@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,6 +80,29 @@ TEST_F(Server, FramesRequestsByLineFeedAndByLineSize) {
   }
 }
 
+// Each piece of a line longer than 511 bytes is answered as malformed and
+// none runs, even when a piece, or the tail, reads as a command; the next
+// line is a request as usual.
+TEST_F(Server, NoPieceOfAnOverlongLineRuns) {
+  const std::string lines[] = {
+      "general dog" + std::string(500, ' ') + "remterm dog\n",
+      "insterm cat" + std::string(1000, ' ') + "quit\n",
+      std::string(511, ' ') + "insterm cat" + std::string(500, ' ') + "general cat\n",
+  };
+  for (const std::string& line : lines) {
+    LineConnection connection(server_->port());
+    size_t offset = server_->log().size();
+    ASSERT_TRUE(connection.send(line));
+    for (int i = 0; i < requests_in(line); ++i) {
+      EXPECT_EQ(connection.read_line(), kNoCommand) << line.size() << " bytes, piece " << i;
+    }
+    EXPECT_EQ(connection.request("insterm " + std::string(79, 't')),
+              "error: term is longer than 78 characters\n");
+    EXPECT_TRUE(server_->wait_for_log("cmd: 1\n", 5000, offset));
+    EXPECT_EQ(server_->settled_log().substr(offset), "cmd: 1\n") << line.size() << " bytes";
+  }
+}
+
 TEST_F(Server, QuitEndsTheConnectionWithoutReplyEvenWithCrLf) {
   for (const char* quit : {"quit\n", "quit\r\n", "  'quit'  \n"}) {
     LineConnection connection(server_->port());
@@ -114,10 +138,13 @@ TEST_F(Server, EachCommandReportsTheUnreachableDatabase) {
   for (const auto& c : cases) {
     size_t offset = server_->log().size();
     EXPECT_EQ(connection.request(c.request), c.reply) << c.request;
-    std::string expected = std::string("cmd: ") + c.code +
-                           "\nFailed to connect to database\n\nUnable to connect to db\n";
+    // The line after the warning is the client library's reason.
+    std::regex expected(std::string("cmd: ") + c.code +
+                        "\nFailed to connect to database\n[^\n]*127\\.0\\.0\\.1[^\n]*\n"
+                        "Unable to connect to db\n");
     EXPECT_TRUE(server_->wait_for_log("Unable to connect to db\n", 5000, offset));
-    EXPECT_EQ(server_->log().substr(offset), expected) << c.request;
+    EXPECT_TRUE(std::regex_match(server_->log().substr(offset), expected))
+        << c.request << ": " << server_->log().substr(offset);
   }
 }
 
