@@ -203,8 +203,8 @@ TEST(Client, SendsLinesWithNulBytesWhole) {
 TEST(Client, EndsRightAfterQuitWithStatusZero) {
   for (const char* quit : {"quit\n", "  'quit' \r\n"}) {
     StandInServer server;
-    ProcessResult r = run_client({"127.0.0.1"}, std::string("first\n") + quit + "after\nmore\n",
-                                 server.port());
+    ProcessResult r =
+        run_client({"127.0.0.1"}, std::string("first\n") + quit + "after\nmore\n", server.port());
     EXPECT_EQ(r.status, 0) << quit;
     EXPECT_EQ(r.out, "piece 1: 6\n") << quit;
     EXPECT_EQ(r.err, "") << quit;
