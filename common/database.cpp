@@ -12,6 +12,7 @@
 #include "common/sizes.h"
 #include "common/statements.h"
 #include "settings/connect.h"
+#include "settings/lock_retry.h"
 
 namespace common {
 
@@ -32,7 +33,7 @@ MYSQL_RES* find_row(const char* value, const char* column, const char* table, MY
     warning("Statement too long");
     return nullptr;
   }
-  if (mysql_query(handle, statement) != 0) {
+  if (send_query(statement, handle) != 0) {
     warning("Failed to query database");
     return nullptr;
   }
@@ -79,8 +80,19 @@ int connect_db(MYSQL* handle) {
   return 0;
 }
 
+int send_query(const char* statement, MYSQL* handle) {
+  for (int attempt = 1;; ++attempt) {
+    if (mysql_query(handle, statement) == 0) return 0;
+    if (!settings::lock_conflict(mysql_errno(handle)) ||
+        attempt == settings::kLockConflictAttempts) {
+      return -1;
+    }
+    settings::pause_after_lock_conflict(attempt);
+  }
+}
+
 int query_db(const char* statement, MYSQL* handle) {
-  if (mysql_query(handle, statement) != 0) {
+  if (send_query(statement, handle) != 0) {
     warning("Failed to query database");
     return -1;
   }
@@ -130,8 +142,10 @@ bool database_unavailable(MYSQL* handle) {
   // Errors of the client library itself (2000 and up) mean the connection
   // broke; the server's "unknown command" is how a cluster node that is
   // not ready (joining, or cut off from the majority) refuses everything.
+  // A lock conflict that outlasted its retries says nothing about the data.
   return error >= 2000 || error == ER_UNKNOWN_COM_ERROR || error == ER_SERVER_SHUTDOWN ||
-         error == ER_CONNECTION_KILLED || error == ER_QUERY_INTERRUPTED;
+         error == ER_CONNECTION_KILLED || error == ER_QUERY_INTERRUPTED ||
+         settings::lock_conflict(error);
 }
 
 }  // namespace common

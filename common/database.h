@@ -29,7 +29,12 @@ void use_db_settings(const DbSettings& settings);
 // released and must not be closed.
 int connect_db(MYSQL* handle);
 
-// Runs one statement that changes data. Returns the number of rows it
+// Sends one statement with mysql_query, again after a short pause when the
+// database refused it for a lock conflict (settings/lock_retry.h). Returns 0
+// when it was accepted, -1 when refused: mysql_errno tells why.
+int send_query(const char* statement, MYSQL* handle);
+
+// Runs one statement that changes data (through send_query). Returns the number of rows it
 // changed (cut to int); 0 when it changed nothing, or returned rows ("Done
 // select, but the result is gone..."); -1 when the database refused it
 // ("Failed to query database", "Query failed"): database_unavailable then
@@ -57,8 +62,8 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
 
 // True when the last statement on handle failed because the database
 // cannot serve at all (the connection broke, the server is shutting down,
-// a cluster node is not ready), as opposed to a refusal of this statement
-// for the data (a key, a conflict with another writer, a value).
+// a cluster node is not ready, a lock conflict outlasted its retries), as
+// opposed to a refusal of this statement for the data (a key, a value).
 bool database_unavailable(MYSQL* handle);
 
 }  // namespace common

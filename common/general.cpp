@@ -43,7 +43,7 @@ int generalise(char* const* tokens, MYSQL* db, char* reply) {
     return answer(reply, kQueryFailed, -1);
   }
   log_line(statement);
-  if (mysql_query(db, statement) != 0) {
+  if (send_query(statement, db) != 0) {
     warning("Failed to query DB");
     return answer(reply, kQueryFailed, -1);
   }

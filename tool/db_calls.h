@@ -9,9 +9,14 @@
 
 namespace tool {
 
+// Both send a statement that the server refused for a lock conflict (a
+// deadlock victim, a lock wait timeout) again, a few times after a short
+// pause (settings/lock_retry.h), before they report the refusal.
+
 // Runs a statement that changes data. Returns false when the server refuses
-// it (a duplicate key, a missing table, a lost connection); never throws for
-// a refusal, so each command can report it with its own result code.
+// it (a duplicate key, a missing table, a lost connection), so each command
+// can report it with its own result code; throws OntCommError(DB_ERROR) when
+// lock conflicts outlast the retries, which says nothing about the data.
 bool execute_change(mysqlpp::Connection& connection, const std::string& statement);
 
 // Runs a statement that returns rows and gives all of them. A refused

@@ -212,6 +212,40 @@ TEST_F(KnowledgeBase, StatementsThatFailBecomeErrorReplies) {
                   {"remterm cat", "ok: term deleted\n"}});
 }
 
+// A statement refused for a lock conflict is sent again; when the conflict
+// lasts, the command fails as one the database could not serve, not with
+// the reply that blames the data.
+TEST_F(KnowledgeBase, ALockConflictIsRetriedThenAnsweredAsADatabaseFailure) {
+  expect_session({{"insterm animal", "ok: term added\n"}, {"insterm cat", "ok: term added\n"}});
+  const struct {
+    const char* table;
+    unsigned error;
+    int refusals;
+    const char* request;
+    const char* reply;
+  } cases[] = {
+      {"termy", 1213, 1, "insterm dog", "ok: term added\n"},
+      {"termy", 1205, 3, "insterm cow", "ok: term added\n"},
+      {"relacje", 1213, 2, "insrel animal cat", "ok: relation added\n"},
+      {"termy", 1213, 1000, "insterm bird", "error: unable to connect to db\n"},
+      {"termy", 1205, 1000, "insterm fish", "error: unable to connect to db\n"},
+      {"relacje", 1213, 1000, "insrel animal dog", "error: unable to connect to db\n"},
+  };
+  for (const auto& c : cases) {
+    db_->refuse_inserts(c.table, c.error, c.refusals);
+    EXPECT_EQ(request(c.request), c.reply) << c.request;
+    int attempts = db_->insert_attempts();
+    if (c.refusals < 1000) {
+      EXPECT_EQ(attempts, c.refusals + 1) << c.request;
+    } else {
+      EXPECT_GT(attempts, 1) << c.request;
+      EXPECT_LE(attempts, 10) << c.request;
+    }
+  }
+  EXPECT_EQ(terms(), (Rows{{"animal"}, {"cat"}, {"dog"}, {"cow"}}));
+  EXPECT_EQ(relations(), (Rows{{"animal", "cat"}}));
+}
+
 // A lookup that the database refuses says nothing about the data: every
 // command answers as when it cannot connect, never that a term is missing.
 TEST_F(KnowledgeBase, ARefusedLookupGetsTheConnectionFailureReply) {

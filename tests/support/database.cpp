@@ -156,6 +156,23 @@ Rows query_once(const Endpoint& endpoint, const std::string& sql) {
   return rows;
 }
 
+// The attempts are kept in a MyISAM table, which a refused statement's
+// rollback does not undo.
+void TestDatabase::refuse_inserts(const std::string& table, unsigned error, int times) {
+  conn_->run("DROP TRIGGER IF EXISTS refuse_inserts");
+  conn_->run("DROP TABLE IF EXISTS insert_attempts");
+  conn_->run("CREATE TABLE insert_attempts (n INT AUTO_INCREMENT PRIMARY KEY) ENGINE=MyISAM");
+  conn_->run("CREATE TRIGGER refuse_inserts BEFORE INSERT ON " + table +
+             " FOR EACH ROW BEGIN INSERT INTO insert_attempts VALUES (NULL); "
+             "IF (SELECT COUNT(*) FROM insert_attempts) <= " +
+             std::to_string(times) + " THEN SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = " +
+             std::to_string(error) + ", MESSAGE_TEXT = 'lock conflict'; END IF; END");
+}
+
+int TestDatabase::insert_attempts() {
+  return std::stoi(conn_->run("SELECT COUNT(*) FROM insert_attempts").at(0).at(0));
+}
+
 EnvOverrides TestDatabase::env() const { return {{"ONTOLOGIE_DB_NAME", name_}}; }
 
 }  // namespace testsupport

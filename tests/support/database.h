@@ -51,6 +51,14 @@ class TestDatabase {
   // Creates the server's tables from schema/server.sql.
   void apply_server_schema();
 
+  // Makes the next `times` inserts into table fail as if the database had
+  // refused them for a lock conflict (error 1213, a deadlock victim, or 1205,
+  // a lock wait timeout), on every connection; each attempt is counted. A
+  // later call replaces the earlier one, and its count starts again.
+  void refuse_inserts(const std::string& table, unsigned error, int times);
+  // How many inserts have been attempted since refuse_inserts.
+  int insert_attempts();
+
   // Environment for a program that should use this database.
   EnvOverrides env() const;
 

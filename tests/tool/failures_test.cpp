@@ -31,6 +31,40 @@ TEST_F(OntcommTest, RefusedLoginIsADatabaseErrorAndHidesThePassword) {
   EXPECT_EQ(out, "#2 : mysql db error\n");
 }
 
+// A change refused for a lock conflict is sent again; a conflict that lasts
+// is a database error, not the command's own refusal of the data.
+TEST_F(OntcommTest, ALockConflictIsRetriedThenADatabaseError) {
+  fresh_ontology();
+  add_terms({"animal", "dog"});
+  const struct {
+    const char* table;
+    unsigned error;
+    int refusals;
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {"termy", 1213, 1, {"insterm", "cat"}, "#0 ok\n"},
+      {"termy", 1205, 3, {"insterm", "cow"}, "#0 ok\n"},
+      {"relacje", 1213, 2, {"insrel", "animal", "dog"}, "#0 ok\n"},
+      {"termy", 1213, 1000, {"insterm", "bird"}, "#2 : mysql db error\n"},
+      {"relacje", 1205, 1000, {"insrel", "animal", "cat"}, "#2 : mysql db error\n"},
+  };
+  for (const auto& c : cases) {
+    db->refuse_inserts(c.table, c.error, c.refusals);
+    EXPECT_EQ(run(c.args), c.out) << c.args[1];
+    int attempts = db->insert_attempts();
+    if (c.refusals < 1000) {
+      EXPECT_EQ(attempts, c.refusals + 1) << c.args[1];
+    } else {
+      EXPECT_GT(attempts, 1) << c.args[1];
+      EXPECT_LE(attempts, 10) << c.args[1];
+    }
+  }
+  EXPECT_EQ(db->query("SELECT Term FROM termy ORDER BY ID_Term"),
+            (Rows{{"animal"}, {"dog"}, {"cat"}, {"cow"}}));
+  EXPECT_EQ(relation_rows(), (Rows{{"animal", "dog"}}));
+}
+
 // A failure of another kind than a refused statement, here a relations
 // table without the column that gen reads, still ends with a result line.
 TEST_F(OntcommTest, OtherLibraryFailureIsAnUnknownError) {
