@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tool/commands.h"
 #include "tool/ont_comm_error.h"
 #include "tool/parser.h"
 
@@ -50,33 +51,10 @@ std::string OntComm::proc_command(const std::string& command) {
 }
 
 std::string OntComm::dispatch() {
-  switch (static_cast<std::uint32_t>(params.cmd)) {
-    case CMD_NONE:
-      return "";
-    case CMD_INSREL:
-      insert_relation();
-      return "#0 ok";
-    case CMD_REMREL:
-      remove_relation();
-      return "#0 ok";
-    case CMD_INSTERM:
-      insert_term();
-      return "#0 ok";
-    case CMD_REMTERM:
-      remove_term();
-      return "#0 ok";
-    case CMD_GEN:
-      return generalize();
-    case CMD_GENALL:
-      return generalize_all();
-    case CMD_QUIT:
-      throw OntCommError(BYE);
-    case CMD_NEWONT:
-      new_ont();
-      return "#0 ok";
-    default:
-      throw OntCommError(UNKNOWN_COMMAND);
-  }
+  if (params.cmd == CMD_NONE) return "";
+  const Command* command = command_of_kind(params.cmd);
+  if (command == nullptr) throw OntCommError(UNKNOWN_COMMAND);
+  return command->run(*this);
 }
 
 }  // namespace tool

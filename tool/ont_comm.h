@@ -38,7 +38,9 @@ class OntComm {
   void connect();
   std::string dispatch();
 
-  // Each runs with the connection open and the database selected.
+  // Each runs with the connection open and the database selected, reached
+  // through the command table (commands.h).
+  friend struct CommandOperations;
   void new_ont();
   void insert_term();
   void remove_term();

@@ -1,7 +1,5 @@
 // The command grammar: a command word of lowercase letters, then up to two
 // argument words of lowercase letters and digits, separated by spaces.
-// Anything before the first lowercase letter and after the second argument
-// is ignored.
 #ifndef ONTOLOGIE_TOOL_PARSER_H_
 #define ONTOLOGIE_TOOL_PARSER_H_
 
@@ -14,10 +12,13 @@ namespace tool {
 extern const char* const command_pattern;
 
 // Matches `command` against `pattern` (groups: command word, first and
-// second argument) and fills `params`: cmd is CMD_NONE when nothing
-// matches, else the keyword's kind or CMD_UNKNOWN; arg1 and arg2 are
-// replaced only on a match. Throws OntCommError(REGEX_ERROR) when the
-// pattern cannot be compiled, leaving cmd at CMD_NONE.
+// second argument) and fills `params`: cmd is CMD_NONE for a text of
+// blanks only, the kind of the command named by the word when the match
+// took all the rest but blanks and no more argument words than the command
+// takes (commands.h), and CMD_UNKNOWN otherwise ("insterm Cat", "insterm
+// big cat", "insterm caf\xc3\xa9", a word that names no command, a text
+// where nothing matches); arg1 and arg2 are replaced only on a match. Throws
+// OntCommError(REGEX_ERROR) when the pattern cannot be compiled, leaving cmd at CMD_NONE.
 void parse_command(const std::string& command, const std::string& pattern, Params& params);
 
 }  // namespace tool

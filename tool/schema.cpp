@@ -7,9 +7,14 @@
 
 namespace tool {
 
+// The server keeps tables of the same names in its own layout: they are
+// left alone, since dropping them would destroy its knowledge base.
 // Relations go first, so that a failure never leaves relations behind
 // that point into a fresh table of terms.
 void OntComm::new_ont() {
+  if (!store_rows(connection, server_columns_statement()).empty()) {
+    throw OntCommError(CREATE_TABLES_FAILED);
+  }
   const std::string statements[] = {
       drop_table_statement(rels),
       create_relations_statement(),

@@ -1,5 +1,6 @@
 #include "tool/statements.h"
 
+#include "schema/layouts.h"
 #include "tool/names.h"
 
 namespace tool {
@@ -14,6 +15,14 @@ std::string equals(const std::string& column, const std::string& value) {
 }
 
 }  // namespace
+
+std::string server_columns_statement() {
+  return "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+         "((TABLE_NAME = '" +
+         terms + "' AND COLUMN_NAME = '" + schema::server_layout::kId + "') OR (TABLE_NAME = '" +
+         rels + "' AND COLUMN_NAME IN ('" + schema::server_layout::kGeneral + "', '" +
+         schema::server_layout::kSpecific + "')))";
+}
 
 std::string drop_table_statement(const std::string& table) {
   return "DROP TABLE IF EXISTS " + table;

@@ -13,6 +13,10 @@
 
 namespace tool {
 
+// The columns of the server's layout (schema/layouts.h) that tables of
+// the tool's names hold; any row means that newont must not drop them.
+std::string server_columns_statement();
+
 // Table definitions, in the order newont sends them.
 std::string drop_table_statement(const std::string& table);
 std::string create_relations_statement();

@@ -4,7 +4,8 @@
 //
 // The parsed kind and words are compared with a separate model of the
 // grammar: the command word is the first run of lowercase letters, then
-// after any spaces up to two runs of lowercase letters and digits. The kind
+// after any spaces up to two runs of lowercase letters and digits, and
+// nothing else but blanks. The kind
 // must be one of the listed ones, the words only lowercase ASCII letters and
 // digits, and a text without a command word must leave the words of the
 // previous parse as they were.
@@ -36,24 +37,37 @@ std::string command_text(const std::uint8_t* data, std::size_t size) {
   return text;
 }
 
-CommandName keyword_kind(const std::string& word) {
+// The keyword's kind and how many argument words its command takes.
+CommandName keyword_kind(const std::string& word, int* arguments) {
   static const struct {
     const char* word;
     CommandName kind;
-  } keywords[] = {{"insrel", CMD_INSREL}, {"remrel", CMD_REMREL},   {"quit", CMD_QUIT},
-                  {"newont", CMD_NEWONT}, {"insterm", CMD_INSTERM}, {"remterm", CMD_REMTERM},
-                  {"gen", CMD_GEN},       {"genall", CMD_GENALL}};
+    int arguments;
+  } keywords[] = {{"insrel", CMD_INSREL, 2},   {"remrel", CMD_REMREL, 2},
+                  {"quit", CMD_QUIT, 0},       {"newont", CMD_NEWONT, 0},
+                  {"insterm", CMD_INSTERM, 1}, {"remterm", CMD_REMTERM, 1},
+                  {"gen", CMD_GEN, 1},         {"genall", CMD_GENALL, 0}};
   for (const auto& keyword : keywords) {
-    if (word == keyword.word) return keyword.kind;
+    if (word == keyword.word) {
+      *arguments = keyword.arguments;
+      return keyword.kind;
+    }
   }
   return CMD_UNKNOWN;
 }
 
-// Returns false when the text holds no command word.
+bool only_blanks(const std::string& text, std::size_t from) {
+  return text.find_first_not_of(' ', from) == std::string::npos;
+}
+
+// Returns false when the text holds no command word. A command with text
+// before its word or after its words that is no blank, or with more
+// argument words than it takes, is unknown.
 bool model(const std::string& text, CommandName& kind, std::string& arg1, std::string& arg2) {
   std::size_t i = 0;
   while (i < text.size() && !is_lower(text[i])) ++i;
   if (i == text.size()) return false;
+  bool blank_before = only_blanks(text.substr(0, i), 0);
   auto take = [&](bool (*in_word)(char)) {
     std::size_t start = i;
     while (i < text.size() && in_word(text[i])) ++i;
@@ -62,11 +76,14 @@ bool model(const std::string& text, CommandName& kind, std::string& arg1, std::s
   auto skip_spaces = [&] {
     while (i < text.size() && text[i] == ' ') ++i;
   };
-  kind = keyword_kind(take(is_lower));
+  int arguments = 0;
+  kind = keyword_kind(take(is_lower), &arguments);
   skip_spaces();
   arg1 = take(is_word);
   skip_spaces();
   arg2 = take(is_word);
+  int given = !arg1.empty() + !arg2.empty();
+  if (!blank_before || !only_blanks(text, i) || given > arguments) kind = CMD_UNKNOWN;
   return true;
 }
 
@@ -97,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CommandName kind = CMD_NONE;
   std::string arg1, arg2;
   if (!model(text, kind, arg1, arg2)) {
-    FUZZ_CHECK(after.cmd == CMD_NONE, "a text without a command word gives CMD_NONE");
+    FUZZ_CHECK(after.cmd == (only_blanks(text, 0) ? CMD_NONE : CMD_UNKNOWN),
+               "a text without a command word gives CMD_NONE, or CMD_UNKNOWN if not blank");
     FUZZ_CHECK(after.arg1 == before.arg1 && after.arg2 == before.arg2,
                "a text without a command word keeps the words");
     return 0;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The bash completion of ontcomm offers exactly the tool's command words, as
 # the first word only.
-# Usage: check-completion.sh COMPLETION_FILE TOOL_PARSER_SOURCE
+# Usage: check-completion.sh COMPLETION_FILE TOOL_COMMANDS_SOURCE
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-[ $# -eq 2 ] || fail "usage: check-completion.sh COMPLETION_FILE TOOL_PARSER_SOURCE"
+[ $# -eq 2 ] || fail "usage: check-completion.sh COMPLETION_FILE TOOL_COMMANDS_SOURCE"
 
 # shellcheck disable=SC1090
 . "$1"
@@ -19,7 +19,7 @@ complete_words() {
   printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
 }
 
-# The keywords of the tool's parser table, {"word", CMD_...}.
+# The words of the tool's command table, {"word", CMD_...}.
 keywords=$(grep -o '{"[a-z]*", CMD_' "$2" | sed 's/{"\([a-z]*\)".*/\1/' | sort | tr '\n' ' ' | sed 's/ $//')
 [ -n "$keywords" ] || fail "no keywords found in $2"
 

@@ -14,14 +14,15 @@ TEST_F(OntcommTest, RepliesWithoutTables) {
   } cases[] = {
       {{""}, "\n"},
       {{"   "}, "\n"},
-      {{"QUIT"}, "\n"},
+      // Text that the grammar does not take, or a word too many: nothing runs.
+      {{"QUIT"}, "#3 : unknown command\n"},
       {{"quit"}, "#0 : bye\n"},
-      {{"quit", "now"}, "#0 : bye\n"},
+      {{"quit", "now"}, "#3 : unknown command\n"},
       {{"hello"}, "#3 : unknown command\n"},
       {{"Quit"}, "#3 : unknown command\n"},
       {{"gens", "dog"}, "#3 : unknown command\n"},
       {{"genall"}, "#-10 genall is not implemented yet\n"},
-      {{"genall", "dog", "cat"}, "#-10 genall is not implemented yet\n"},
+      {{"genall", "dog", "cat"}, "#3 : unknown command\n"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -27,7 +27,7 @@ TEST_F(OntcommTest, GenListsDirectGeneralisations) {
   EXPECT_EQ(run({"gen", "dog"}), expected + "#0 ok\n");
   EXPECT_EQ(run({"gen", "puppy"}), "<puppy, dog>\n#0 ok\n");
   EXPECT_EQ(run({"gen", "animal"}), "<animal, >\n");
-  EXPECT_EQ(run({"gen", "puppy", "animal"}), "<puppy, dog>\n#0 ok\n");
+  EXPECT_EQ(run({"gen", "puppy", "animal"}), "#3 : unknown command\n");
 }
 
 TEST_F(OntcommTest, GenOfATermRelatedToItself) {
@@ -62,7 +62,7 @@ TEST_F(OntcommTest, GenLeavesOutRelationsToMissingTerms) {
 TEST_F(OntcommTest, GenallTouchesNoTable) {
   fresh_ontology();
   add_terms({"dog"});
-  EXPECT_EQ(run({"genall", "dog"}), "#-10 genall is not implemented yet\n");
+  EXPECT_EQ(run({"genall"}), "#-10 genall is not implemented yet\n");
   EXPECT_EQ(term_rows(), (Rows{{"dog", "1"}}));
   db->exec("DROP TABLE termy");
   EXPECT_EQ(run({"genall"}), "#-10 genall is not implemented yet\n");

@@ -32,31 +32,41 @@ const ParseCase kCases[] = {
     {"generalize ", CMD_UNKNOWN, "", ""},
     {"gens ", CMD_UNKNOWN, "", ""},
     {"hello world ", CMD_UNKNOWN, "world", ""},
-    // Separators and the words after the second argument.
-    {"insrel a b c ", CMD_INSREL, "a", "b"},
+    // Separators; text after the second argument, or more argument words
+    // than the command takes, makes the command unknown.
+    {"insrel a b c ", CMD_UNKNOWN, "a", "b"},
+    {"insterm big cat ", CMD_UNKNOWN, "big", "cat"},
+    {"gen dog cat ", CMD_UNKNOWN, "dog", "cat"},
+    {"quit now ", CMD_UNKNOWN, "now", ""},
+    {"newont x ", CMD_UNKNOWN, "x", ""},
+    {"genall x ", CMD_UNKNOWN, "x", ""},
     {"insrel   a     b ", CMD_INSREL, "a", "b"},
     {"insrel a b", CMD_INSREL, "a", "b"},
-    // Capitals are neither word characters nor separators.
-    {"QUIT ", CMD_NONE, "", ""},
+    // Capitals are neither word characters nor separators: text that the
+    // pattern did not take makes the command unknown.
+    {"QUIT ", CMD_UNKNOWN, "", ""},
     {"INSTERM cat ", CMD_UNKNOWN, "", ""},
     {"Quit ", CMD_UNKNOWN, "", ""},
     {"insTerm ", CMD_UNKNOWN, "", ""},
-    {"insterm Cat ", CMD_INSTERM, "", ""},
-    // Leading characters that are no lowercase letters are skipped.
-    {"12ABinsterm cat ", CMD_INSTERM, "cat", ""},
+    {"insterm Cat ", CMD_UNKNOWN, "", ""},
+    {"12ABinsterm cat ", CMD_UNKNOWN, "cat", ""},
+    // Blanks before the command word are blanks like any other.
     {"  insterm cat ", CMD_INSTERM, "cat", ""},
     // A digit right after the command word starts the first argument.
-    {"insterm9 cat ", CMD_INSTERM, "9", "cat"},
-    {"insterm 42 7 ", CMD_INSTERM, "42", "7"},
+    {"insterm9 ", CMD_INSTERM, "9", ""},
+    {"insterm9 cat ", CMD_UNKNOWN, "9", "cat"},
+    {"insterm 42 ", CMD_INSTERM, "42", ""},
     // An argument ends at its first character that is no letter or digit.
-    {"insterm ca-t ", CMD_INSTERM, "ca", ""},
-    {"insterm\tcat ", CMD_INSTERM, "", ""},
-    {"insterm caf\xc3\xa9 ", CMD_INSTERM, "caf", ""},
-    // No lowercase letter at all: no command.
+    {"insterm ca-t ", CMD_UNKNOWN, "ca", ""},
+    {"insterm\tcat ", CMD_UNKNOWN, "", ""},
+    {"insterm caf\xc3\xa9 ", CMD_UNKNOWN, "caf", ""},
+    {"insterm na\xc3\xafve ", CMD_UNKNOWN, "na", ""},
+    // Blanks only: no command.
     {"", CMD_NONE, "", ""},
     {" ", CMD_NONE, "", ""},
     {"     ", CMD_NONE, "", ""},
-    {"12 AB 3 ", CMD_NONE, "", ""},
+    // No lowercase letter, but text: no command that could run.
+    {"12 AB 3 ", CMD_UNKNOWN, "", ""},
 };
 
 TEST(Parser, CommandTexts) {

@@ -48,7 +48,9 @@ TEST_F(OntcommTest, NewontEmptiesFilledTables) {
   add_terms({"animal", "dog"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
 
-  EXPECT_EQ(run({"newont", "animal", "dog"}), "#0 ok\n");
+  // newont takes no terms: with some, nothing runs.
+  EXPECT_EQ(run({"newont", "animal", "dog"}), "#3 : unknown command\n");
+  EXPECT_EQ(term_rows().size(), 2u);
   EXPECT_EQ(run({"newont"}), "#0 ok\n");
   expect_tool_tables(*db);
   EXPECT_EQ(term_rows(), Rows{});
@@ -62,7 +64,7 @@ TEST_F(OntcommTest, NewontEmptiesFilledTables) {
   EXPECT_EQ(term_rows(), (Rows{{"dog", "1"}}));
 }
 
-// Tables of the same names in another layout, such as the server's.
+// Tables of the same names in another layout than the server's.
 TEST_F(OntcommTest, NewontReplacesTablesOfAnotherLayout) {
   db->exec("CREATE TABLE termy (id INT PRIMARY KEY, name VARCHAR(20) UNIQUE)");
   db->exec("CREATE TABLE relacje (gen INT, spec INT)");
@@ -71,6 +73,30 @@ TEST_F(OntcommTest, NewontReplacesTablesOfAnotherLayout) {
   EXPECT_EQ(run({"newont"}), "#0 ok\n");
   expect_tool_tables(*db);
   EXPECT_EQ(term_rows(), Rows{});
+}
+
+// The server's tables, whole or in part, hold its knowledge base: newont
+// refuses and changes nothing.
+TEST_F(OntcommTest, NewontLeavesTheServersTablesAlone) {
+  const struct {
+    const char* name;
+    const char* drop;  // what is taken away from the server's schema first
+  } cases[] = {
+      {"both tables", nullptr},
+      {"terms only", "DROP TABLE relacje"},
+      {"relations only", "ALTER TABLE termy CHANGE ID_Termu ID_Term INT NOT NULL AUTO_INCREMENT"},
+  };
+  for (const auto& c : cases) {
+    db->exec("DROP TABLE IF EXISTS relacje");
+    db->exec("DROP TABLE IF EXISTS termy");
+    db->apply_server_schema();
+    if (c.drop != nullptr) db->exec(c.drop);
+    const Rows before = column_layout(*db);
+    db->exec("INSERT INTO termy (Term) VALUES ('dog')");
+    EXPECT_EQ(run({"newont"}), "#5 : unable to create new tables\n") << c.name;
+    EXPECT_EQ(column_layout(*db), before) << c.name;
+    EXPECT_EQ(db->query("SELECT Term FROM termy"), (Rows{{"dog"}})) << c.name;
+  }
 }
 
 // A view cannot be dropped as a table, so the CREATE after it fails.

@@ -11,8 +11,21 @@ TEST_F(OntcommTest, InstermStoresATermOnce) {
   fresh_ontology();
   EXPECT_EQ(run({"insterm", "dog"}), "#0 ok\n");
   EXPECT_EQ(run({"insterm", "dog"}), "#7 : term already exists\n");
-  EXPECT_EQ(run({"insterm", "cat", "dog"}), "#0 ok\n");
+  EXPECT_EQ(run({"insterm", "cat"}), "#0 ok\n");
   EXPECT_EQ(term_rows(), (Rows{{"dog", "1"}, {"cat", "2"}}));
+}
+
+// What the grammar does not take, or a word more than insterm takes, stores
+// nothing: not "" for "Cat", not "big" for "big cat", not "caf" for "café".
+TEST_F(OntcommTest, InstermOfATermNotTypedWholeStoresNothing) {
+  fresh_ontology();
+  const std::vector<std::vector<std::string>> commands = {
+      {"insterm", "Cat"},          {"insterm", "big", "cat"}, {"insterm", "caf\xc3\xa9"},
+      {"insterm", "na\xc3\xafve"}, {"insterm", "cat-dog"},    {"insterm\tcat"},
+      {"9insterm", "cat"},
+  };
+  for (const auto& args : commands) EXPECT_EQ(run(args), "#3 : unknown command\n") << args.back();
+  EXPECT_EQ(term_rows(), Rows{});
 }
 
 // The empty text is a term like any other.
@@ -20,7 +33,6 @@ TEST_F(OntcommTest, InstermWithoutArgumentStoresTheEmptyTerm) {
   fresh_ontology();
   EXPECT_EQ(run({"insterm"}), "#0 ok\n");
   EXPECT_EQ(run({"insterm"}), "#7 : term already exists\n");
-  EXPECT_EQ(run({"insterm", "Dog"}), "#7 : term already exists\n");
   EXPECT_EQ(term_rows(), (Rows{{"", "1"}}));
 }
 
