@@ -80,10 +80,10 @@ TEST_F(HostileInput, LinesOfAMegabyte) {
   std::string replies = expect_one_reply_per_piece(letters + "\n");
   EXPECT_EQ(replies.substr(0, replies.find('\n') + 1), "error: error evaluating command\n");
 
-  // The first piece names a command whose term is far too long.
+  // The first piece reads as a command, but no piece of an overlong line
+  // runs.
   replies = expect_one_reply_per_piece("insterm " + letters + "\n" + "insterm " + letters);
-  EXPECT_EQ(replies.substr(0, replies.find('\n') + 1),
-            "error: term is longer than 78 characters\n");
+  EXPECT_EQ(replies.substr(0, replies.find('\n') + 1), "error: error evaluating command\n");
 
   std::mt19937 random(7);
   expect_one_reply_per_piece(random_stream(random, megabyte));

@@ -56,7 +56,8 @@ TEST_F(ServerLengthLimits, TermsOfSeventyEightWorkEverywhereAndSeventyNineNowher
 
 TEST_F(ServerLengthLimits, RequestLinesOfFiveHundredTenAndElevenBytes) {
   // "insterm x" padded with blanks: 510 bytes and the LF are one request;
-  // 511 bytes and the LF are two, the LF alone being the second.
+  // 511 bytes and the LF are a line too long, whose two pieces (the LF
+  // alone the second) run nothing.
   std::string request = "insterm x";
   std::string at_limit = request + std::string(510 - request.size(), ' ') + "\n";
   std::string over_limit = "insterm y" + std::string(511 - request.size(), ' ') + "\n";
@@ -64,8 +65,8 @@ TEST_F(ServerLengthLimits, RequestLinesOfFiveHundredTenAndElevenBytes) {
   ASSERT_EQ(over_limit.size(), 512u);
   EXPECT_EQ(reliability::send_and_collect(port(), at_limit), "ok: term added\n");
   EXPECT_EQ(reliability::send_and_collect(port(), over_limit),
-            "ok: term added\nerror: error evaluating command\n");
-  EXPECT_EQ(terms(), (Rows{{"x"}, {"y"}}));
+            "error: error evaluating command\nerror: error evaluating command\n");
+  EXPECT_EQ(terms(), (Rows{{"x"}}));
 }
 
 class ToolLengthLimits : public testing::Test {
