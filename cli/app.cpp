@@ -1,12 +1,19 @@
 #include "cli/app.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include "cli/commands.h"
+#include "cli/output_buffer.h"
 #include "cli/status.h"
 #include "ontologie/error.h"
+#include "ontologie/queries.h"
 
 namespace ontologie::cli {
 
@@ -39,23 +46,38 @@ std::string usage_message(const CLI::App& app, const std::string& what) {
   return where + message + " (see --help)";
 }
 
-int run_command(const CommandAction& action, Context& ctx) {
+// A second line for a term that is not stored: the stored terms it may
+// have meant. Finding none, or failing to look, adds nothing.
+void suggest_terms(const std::string& missing, Context& ctx) {
   try {
-    int status = action(ctx);
-    ctx.out().flush();
-    return status;
-  } catch (const Error& error) {
-    ctx.out().flush();
-    for (const std::string& line : error.details()) report(line);
-    report(error.what());
-    return status_of(error.kind());
+    std::vector<std::string> nearest = nearest_terms(ctx.db(), ctx.layout(), missing);
+    if (nearest.empty()) return;
+    std::string list;
+    for (const std::string& term : nearest) list += (list.empty() ? "" : ", ") + term;
+    report("nearest stored terms: " + list);
+  } catch (const Error&) {
   }
 }
 
-}  // namespace
+// Results that did not reach standard output are lost whatever the command
+// found, so every run whose output failed, help included, ends here with
+// status 2; the command's own word on the same failure is left out.
+int with_output_written(int status, std::optional<Error> failure, const OutputBuffer& buffer,
+                        Context* ctx) {
+  std::cout.flush();
+  bool lost = buffer.error() != 0 || !std::cout;
+  if (failure && !(lost && failure->kind() == ErrorKind::output_failed)) {
+    for (const std::string& line : failure->details()) report(line);
+    report(failure->what());
+    if (failure->missing_term() && ctx != nullptr) suggest_terms(*failure->missing_term(), *ctx);
+  }
+  if (!lost) return status;
+  report(std::string("standard output: the results could not be written: ") +
+         std::strerror(buffer.error() != 0 ? buffer.error() : EIO));
+  return EXIT_USAGE;
+}
 
-int run(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+int run_parsed(int argc, char** argv, const OutputBuffer& buffer) {
   SessionOptions options;
   CLI::App app(kDescription, "ontologie");
   app.add_option("--database", options.database, "database to use (default: ONTOLOGIE_DB_NAME)")
@@ -77,10 +99,10 @@ int run(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
-    return EXIT_OK;
+    return with_output_written(EXIT_OK, std::nullopt, buffer, nullptr);
   } catch (const CLI::CallForAllHelp&) {
     std::cout << app.help("", CLI::AppFormatMode::All);
-    return EXIT_OK;
+    return with_output_written(EXIT_OK, std::nullopt, buffer, nullptr);
   } catch (const CLI::ParseError& error) {
     report(usage_message(app, error.what()));
     return EXIT_USAGE;
@@ -91,7 +113,26 @@ int run(int argc, char** argv) {
   }
 
   Context ctx(options, std::cout);
-  return run_command(actions.at(app.get_subcommands().front()), ctx);
+  std::optional<Error> failure;
+  int status = EXIT_OK;
+  try {
+    status = actions.at(app.get_subcommands().front())(ctx);
+  } catch (const Error& error) {
+    failure = error;
+    status = status_of(error.kind());
+  }
+  return with_output_written(status, failure, buffer, &ctx);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  OutputBuffer buffer(STDOUT_FILENO);
+  std::streambuf* previous = std::cout.rdbuf(&buffer);
+  int status = run_parsed(argc, argv, buffer);
+  std::cout.rdbuf(previous);
+  return status;
 }
 
 }  // namespace ontologie::cli

@@ -18,6 +18,8 @@ const std::vector<CommandEntry>& command_table() {
       {"import", "adds the ontology of a file, or with --replace replaces the stored one",
        add_import},
       {"draw", "a picture of a term's neighbourhood, as SVG or PNG", add_draw},
+      {"init", "create the empty tables of --layout tool or server, where there are none",
+       add_init},
       {"serve", "the web service: pages and a JSON API over the same queries", add_serve},
       {"index", "add (or drop) the tool layout's secondary indexes", add_index},
   };

@@ -72,6 +72,9 @@ CommandAction add_export(CLI::App& command);
 CommandAction add_import(CLI::App& command);
 CommandAction add_draw(CLI::App& command);
 
+// Empty tables of a layout (init_command.cpp).
+CommandAction add_init(CLI::App& command);
+
 // The web service (serve_command.cpp).
 CommandAction add_serve(CLI::App& command);
 

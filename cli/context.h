@@ -24,6 +24,8 @@ class Context {
 
   Database& db() { return session_.db(); }
   const Layout& layout() { return session_.layout(); }
+  // The layout --layout names, or null.
+  const Layout* chosen_layout() const { return session_.chosen_layout(); }
 
   // Whether standard error is a terminal, where progress may be shown.
   bool progress_wanted() const;

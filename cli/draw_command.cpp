@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "ontologie/exchange/picture.h"
 #include "ontologie/exchange/render.h"
 #include "ontologie/queries.h"
 
@@ -13,16 +14,29 @@ struct DrawOptions {
   std::string term;
   unsigned up = 1;
   unsigned down = 1;
+  std::size_t max_terms = kPictureTerms;
   std::string output;
 };
+
+// The refusal of a neighbourhood too large to draw, with the way out.
+Error too_many_terms(const DrawOptions& options, const Neighbourhood& found) {
+  std::string count = (found.counted_all ? "" : "more than ") + std::to_string(found.terms);
+  return Error(ErrorKind::bad_input,
+               "draw: the picture of " + options.term + " would hold " + count +
+                   " terms, and at most " + std::to_string(options.max_terms) +
+                   " are drawn; choose fewer steps with --up and --down (now " +
+                   std::to_string(options.up) + " and " + std::to_string(options.down) +
+                   "), or raise --max-terms");
+}
 
 int run_draw(const DrawOptions& options, Context& ctx) {
   std::optional<std::string> format = exchange::picture_format(options.output);
   if (!format) throw Error(ErrorKind::bad_input, "-o: the file name must end in .svg or .png");
-  std::string dot =
-      neighbourhood_dot(ctx.db(), ctx.layout(), options.term, options.up, options.down);
+  Neighbourhood found = neighbourhood(ctx.db(), ctx.layout(), options.term, options.up,
+                                      options.down, options.max_terms);
+  if (found.terms > options.max_terms) throw too_many_terms(options, found);
   try {
-    exchange::render(dot, *format, options.output);
+    exchange::render(exchange::picture_dot(found.picture), *format, options.output);
   } catch (const exchange::RenderError& e) {
     throw Error::in_file(options.output, 0, e.what(), ErrorKind::output_failed);
   }
@@ -37,6 +51,10 @@ CommandAction add_draw(CLI::App& command) {
   command.add_option("--up", options->up, "steps of generalisations to show")
       ->capture_default_str();
   command.add_option("--down", options->down, "steps of specialisations to show")
+      ->capture_default_str();
+  command.add_option("--max-terms", options->max_terms, "the most terms the picture may hold")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber)
       ->capture_default_str();
   command.add_option("-o,--output", options->output, "picture to write, FILE.svg or FILE.png")
       ->type_name("FILE")

@@ -1,8 +1,10 @@
 // The check and the figures of the whole ontology.
 #include <algorithm>
 
+#include "ontologie/error.h"
 #include "ontologie/queries.h"
 #include "ontologie/statements.h"
+#include "ontologie/tables.h"
 #include "ontologie/whole_graph.h"
 
 namespace ontologie {
@@ -83,6 +85,11 @@ std::size_t longest_path(const WholeGraph& graph) {
 }  // namespace
 
 std::vector<std::string> check_findings(Database& db, const Layout& layout) {
+  // What a crashed table yields is no finding about the ontology.
+  std::vector<std::string> crashed = crashed_tables(db, layout);
+  if (!crashed.empty()) {
+    throw Error(ErrorKind::database_refused, crashed_tables_message(db.name(), crashed));
+  }
   WholeGraph graph = load_whole_graph(db, layout);
   std::vector<std::string> findings;
   for (const std::string& cycle : cycle_paths(db, layout, graph)) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ontologie/error.h"
+#include "ontologie/tables.h"
 #include "settings/connect.h"
 
 namespace ontologie {
@@ -37,9 +38,17 @@ Database::~Database() { mysql_close(&handle_); }
 
 void Database::fail(const std::string& what) {
   unsigned code = mysql_errno(&handle_);
+  std::string message = mysql_error(&handle_);
+  // A crashed table is named with the statement that mends it, whatever
+  // the query was doing when the database found it.
+  std::vector<std::string> crashed = crashed_tables_in_error(code, message);
+  if (!crashed.empty()) {
+    throw Error(ErrorKind::database_refused,
+                crashed_tables_message(name_, crashed) + " (" + message + ")");
+  }
   bool gone = code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
   throw Error(gone ? ErrorKind::database_unavailable : ErrorKind::database_refused,
-              what + ": " + mysql_error(&handle_));
+              what + ": " + message);
 }
 
 unsigned long long Database::execute(const std::string& statement) {

@@ -3,7 +3,9 @@
 namespace ontologie {
 
 Error Error::no_such_term(const std::string& term) {
-  return Error(ErrorKind::not_found, "no such term: " + term);
+  Error error(ErrorKind::not_found, "no such term: " + term);
+  error.missing_term_ = term;
+  return error;
 }
 
 Error Error::in_file(const std::string& file, long line, const std::string& message,

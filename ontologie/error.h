@@ -5,6 +5,7 @@
 #ifndef ONTOLOGIE_ONTOLOGIE_ERROR_H_
 #define ONTOLOGIE_ONTOLOGIE_ERROR_H_
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class Error : public std::runtime_error {
 
   ErrorKind kind() const { return kind_; }
   const std::vector<std::string>& details() const { return details_; }
+  // The text that no_such_term found no term for, so that a front end can
+  // offer the nearest stored terms (nearest_terms); empty for other errors.
+  const std::optional<std::string>& missing_term() const { return missing_term_; }
 
   // "no such term: TERM".
   static Error no_such_term(const std::string& term);
@@ -40,6 +44,7 @@ class Error : public std::runtime_error {
  private:
   ErrorKind kind_;
   std::vector<std::string> details_;
+  std::optional<std::string> missing_term_;
 };
 
 }  // namespace ontologie

@@ -24,6 +24,7 @@
 #include "ontologie/database.h"
 #include "ontologie/exchange/formats.h"
 #include "ontologie/exchange/model.h"
+#include "ontologie/exchange/picture.h"
 #include "ontologie/exchange/progress.h"
 #include "ontologie/import_writer.h"
 #include "ontologie/layout.h"
@@ -99,11 +100,52 @@ exchange::Document read_import(std::FILE* in, const std::string& name, exchange:
 void check_storable(const exchange::Document& doc, std::FILE* in, const std::string& name,
                     exchange::Format format, const Layout& layout);
 
-// A picture of term's neighbourhood as DOT: its generalisations up to up
-// steps above and its specialisations down to down steps below, each
-// relation among them an edge, term itself filled.
-std::string neighbourhood_dot(Database& db, const Layout& layout, const std::string& term,
-                              unsigned up, unsigned down);
+// The stored terms nearest to text, for a term that is not stored (see
+// Error::missing_term), at most limit, nearest first: those that differ
+// from it only in letter case, then those within a few edits (a letter
+// added, removed, changed, or two neighbours swapped; about one edit per
+// three letters of text), letter case counting only to break ties. Empty
+// when nothing stored is that near. Reads every stored term of a fitting
+// length once.
+const std::size_t kNearestTerms = 3;
+std::vector<std::string> nearest_terms(Database& db, const Layout& layout, std::string_view text,
+                                       std::size_t limit = kNearestTerms);
+
+// The most terms a picture holds unless told otherwise: more are no longer
+// readable, and take Graphviz minutes to lay out.
+const std::size_t kPictureTerms = 500;
+// Beyond the limit, terms are counted on up to this many times it, so that
+// a message can say how far over a neighbourhood is without walking all of
+// a vast one.
+const std::size_t kCountBeyondLimit = 10;
+
+struct Neighbourhood {
+  exchange::Picture picture;  // filled when terms <= max_terms (exchange::picture_dot draws it)
+  std::size_t terms = 0;      // the terms in it, term itself included
+  bool counted_all = true;    // false: there are more than terms
+};
+
+// term's neighbourhood: its generalisations up to up steps above and its
+// specialisations down to down steps below, and the relations among them.
+// When it holds more than max_terms terms, only their count is given.
+Neighbourhood neighbourhood(Database& db, const Layout& layout, const std::string& term,
+                            unsigned up, unsigned down, std::size_t max_terms = kPictureTerms);
+
+// Those of termy and relacje that exist in the database, in that order.
+std::vector<std::string> existing_tables(Database& db);
+
+// Creates the layout's two tables, empty: the server's as its schema file
+// makes them, keys included; the tool's as its newont makes them. Raises
+// Error database_refused when the database refuses.
+void create_tables(Database& db, const Layout& layout);
+
+// Those of the layout's MyISAM (or Aria) tables that the database's
+// CHECK TABLE finds crashed or corrupt, reading the whole of each; the
+// database then marks them as crashed. InnoDB tables recover by themselves
+// and are not checked. check_findings raises Error database_refused, with
+// the REPAIR TABLE statement, when there is any; so does every query that
+// meets a table the database marks as crashed.
+std::vector<std::string> crashed_tables(Database& db, const Layout& layout);
 
 // What index changes on the tool layout's tables.
 enum class IndexChange {
