@@ -2,6 +2,7 @@
 // that Graphviz wrote; and the faults of its command line.
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "tests/exchange/exchange_fixture.h"
 
@@ -29,15 +30,31 @@ class Draw : public ExchangeTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // The node titles of an SVG that Graphviz drew, sorted.
-  std::set<std::string> svg_nodes(const std::string& path) {
+  // The labels of the nodes of an SVG that Graphviz drew, each with the
+  // coordinates of its text (y grows downwards).
+  struct Place {
+    double x, y;
+  };
+  std::map<std::string, Place> svg_labels(const std::string& path) {
     const std::string svg = read(path);
-    std::set<std::string> nodes;
-    const std::string node = "class=\"node\">", title = "<title>";
+    std::map<std::string, Place> labels;
+    const std::string node = "class=\"node\">", text = "<text ", x = " x=\"", y = " y=\"";
     for (size_t at = svg.find(node); at != std::string::npos; at = svg.find(node, at + 1)) {
-      size_t start = svg.find(title, at) + title.size();
-      nodes.insert(svg.substr(start, svg.find('<', start) - start));
+      size_t end = svg.find("</g>", at);
+      size_t start = svg.find(text, at);
+      if (start == std::string::npos || start > end) continue;  // a junction point
+      Place place{std::stod(svg.substr(svg.find(x, start) + x.size())),
+                  std::stod(svg.substr(svg.find(y, start) + y.size()))};
+      start = svg.find('>', start) + 1;
+      labels[svg.substr(start, svg.find('<', start) - start)] = place;
     }
+    return labels;
+  }
+
+  // The node labels of an SVG, sorted.
+  std::set<std::string> svg_nodes(const std::string& path) {
+    std::set<std::string> nodes;
+    for (const auto& [label, x] : svg_labels(path)) nodes.insert(label);
     return nodes;
   }
 };
@@ -87,6 +104,74 @@ TEST_P(Draw, FaultsGiveTheirStatus) {
     testsupport::ProcessResult r = run_draw(c.args);
     EXPECT_EQ(r.status, c.status) << c.args[1];
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A neighbourhood larger than the limit is refused before any layout,
+// with its size and the options that make it smaller or raise the limit.
+TEST_P(Draw, RefusesMoreTermsThanTheLimit) {
+  create_tables();
+  add_term("top");
+  for (int i = 1; i <= 30; ++i) {
+    add_term("w" + std::to_string(i));
+    add_relation("top", "w" + std::to_string(i));
+  }
+  const std::string svg = file_with("top.svg", "");
+  std::remove(svg.c_str());
+  testsupport::ProcessResult r = run_draw({"draw", "w1", "--max-terms", "30", "-o", svg});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = run_draw({"draw", "top", "--max-terms", "30", "-o", svg});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "ontologie: draw: the picture of top would hold 31 terms, and at most 30 are drawn; "
+            "choose fewer steps with --up and --down (now 1 and 1), or raise --max-terms\n");
+  EXPECT_EQ(drawn({"draw", "top", "--max-terms", "31", "-o", svg}), "");
+  EXPECT_EQ(svg_nodes(svg).size(), 31u);
+  r = run_draw({"draw", "top", "--max-terms", "2", "-o", svg});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(" would hold 31 terms, and at most 2 "), std::string::npos) << r.err;
+  // Beyond ten times the limit the walk stops, and the count is a floor.
+  for (int i = 1; i < 12; ++i) add_relation("w" + std::to_string(i), "w" + std::to_string(i + 1));
+  r = run_draw({"draw", "w1", "--up", "0", "--down", "99", "--max-terms", "1", "-o", svg});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(" would hold more than 11 terms, and at most 1 "), std::string::npos)
+      << r.err;
+  r = run_draw({"draw", "w1", "--up", "0", "--down", "99", "--max-terms", "2", "-o", svg});
+  EXPECT_NE(r.err.find(" would hold 12 terms, and at most 2 "), std::string::npos) << r.err;
+  r = run_draw({"draw", "top", "--max-terms", "0", "-o", svg});
+  EXPECT_EQ(r.status, 2);
+}
+
+// Many specialisations stand in rows, in natural order: wide2 left of
+// wide10 in the first row, wide11 below them; the empty term has a label.
+TEST_P(Draw, ManyTermsInRowsInNaturalOrder) {
+  create_tables();
+  add_term("wide");
+  for (int i = 1; i <= 25; ++i) {
+    add_term("wide" + std::to_string(i));
+    add_relation("wide", "wide" + std::to_string(i));
+  }
+  if (tool_layout()) {
+    add_term("");
+    add_relation("", "wide");
+  }
+  const std::string svg = file_with("wide.svg", "");
+  EXPECT_EQ(drawn({"draw", "wide", "-o", svg}), "");
+  std::map<std::string, Place> labels = svg_labels(svg);
+  EXPECT_EQ(labels.size(), tool_layout() ? 27u : 26u);
+  for (int i = 1; i <= 25; ++i) {
+    const Place& here = labels.at("wide" + std::to_string(i));
+    const Place& row_start = labels.at("wide" + std::to_string(i - (i - 1) % 10));
+    EXPECT_EQ(here.y, row_start.y) << i << ": rows of ten";
+    if (i % 10 != 1) {
+      EXPECT_GT(here.x, labels.at("wide" + std::to_string(i - 1)).x) << i;
+    } else if (i > 1) {
+      EXPECT_GT(here.y, labels.at("wide" + std::to_string(i - 1)).y) << i;
+    }
+  }
+  EXPECT_LT(labels.at("wide").y, labels.at("wide1").y);
+  if (tool_layout()) {
+    EXPECT_EQ(labels.count("(empty term)"), 1u);
   }
 }
 

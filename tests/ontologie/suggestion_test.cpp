@@ -1,0 +1,49 @@
+// A term that is not stored is followed by the stored terms nearest to it,
+// on both layouts and for every command that takes a term.
+#include "tests/ontologie/fixture.h"
+
+namespace {
+
+using testsupport::ProcessResult;
+
+class Suggestion : public OntologieTest {
+ protected:
+  void SetUp() override {
+    OntologieTest::SetUp();
+    create_tables();
+    for (const std::string term : {"Labrador", "labradors", "lab", "dog", "wide2", "wide10"}) {
+      add_term(term);
+    }
+    add_relation("dog", "Labrador");
+  }
+};
+
+TEST_P(Suggestion, NearestStoredTermsOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"ancestors", "labrador"},
+       "ontologie: no such term: labrador\n"
+       "ontologie: nearest stored terms: Labrador, labradors\n"},
+      {{"broader", "LABRADOR"},
+       "ontologie: no such term: LABRADOR\nontologie: nearest stored terms: Labrador, labradors\n"},
+      {{"descendants", "dgo"},
+       "ontologie: no such term: dgo\nontologie: nearest stored terms: dog\n"},
+      {{"common", "dog", "wide1"},
+       "ontologie: no such term: wide1\nontologie: nearest stored terms: wide10, wide2\n"},
+      {{"draw", "Dog", "-o", "unused.svg"},
+       "ontologie: no such term: Dog\nontologie: nearest stored terms: dog\n"},
+      {{"paths", "xyzzy"}, "ontologie: no such term: xyzzy\n"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 1) << c.args[0];
+    EXPECT_EQ(result.err, c.err) << c.args[0];
+    EXPECT_EQ(result.out, "") << c.args[0];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Suggestion, ::testing::Values("tool", "server"), layout_name);
+
+}  // namespace
