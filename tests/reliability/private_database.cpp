@@ -14,9 +14,13 @@ namespace {
 
 const int kScriptTimeoutMs = 180000;
 
-void run_db_script(const std::string& action, const std::string& dir) {
-  testsupport::ProcessResult result = testsupport::run_program(
-      {"/bin/bash", testsupport::source_path("scripts/db"), action, dir}, "", {}, kScriptTimeoutMs);
+void run_db_script(const std::string& action, const std::string& dir,
+                   const std::string& server_options = "") {
+  testsupport::EnvOverrides env;
+  if (!server_options.empty()) env["ONTOLOGIE_DB_SERVER_OPTIONS"] = server_options;
+  testsupport::ProcessResult result =
+      testsupport::run_program({"/bin/bash", testsupport::source_path("scripts/db"), action, dir},
+                               "", env, kScriptTimeoutMs);
   if (result.status != 0 || result.timed_out) {
     throw std::runtime_error("scripts/db " + action + " failed: " + result.err);
   }
@@ -46,12 +50,13 @@ std::string env_file_value(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-PrivateDatabase::PrivateDatabase() {
+PrivateDatabase::PrivateDatabase(const std::string& server_options)
+    : server_options_(server_options) {
   char pattern[] = "/tmp/ontdb-rel.XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
   dir_ = pattern;
   try {
-    run_db_script("start", dir_);
+    run_db_script("start", dir_, server_options_);
     read_settings();
   } catch (...) {
     testsupport::run_program({"/bin/bash", testsupport::source_path("scripts/db"), "stop", dir_});
@@ -76,7 +81,7 @@ void PrivateDatabase::read_settings() {
 
 void PrivateDatabase::start() {
   int before = port_;
-  run_db_script("start", dir_);
+  run_db_script("start", dir_, server_options_);
   read_settings();
   if (port_ != before) throw std::runtime_error("the database came back on another port");
 }

@@ -13,9 +13,10 @@ namespace reliability {
 
 class PrivateDatabase {
  public:
-  // Creates the folder and starts the server; throws std::runtime_error
-  // when it does not come up. The server's tables are in "ontologie".
-  PrivateDatabase();
+  // Creates the folder and starts the server, with server_options added
+  // to its command line; throws std::runtime_error when it does not come
+  // up. The server's tables are in "ontologie".
+  explicit PrivateDatabase(const std::string& server_options = "");
   // Stops the server and removes the folder.
   ~PrivateDatabase();
   PrivateDatabase(const PrivateDatabase&) = delete;
@@ -46,6 +47,7 @@ class PrivateDatabase {
   void read_settings();
 
   std::string dir_;
+  std::string server_options_;
   std::string password_;
   std::string socket_;
   std::string user_;
