@@ -22,7 +22,7 @@ complete_words() {
 }
 
 commands=$(complete_words "")
-for command in terms relations broader narrower ancestors descendants paths common check stats index; do
+for command in terms relations broader narrower ancestors descendants paths common check stats init index; do
   [[ " $commands " == *" $command "* ]] || fail "first word: $command is not offered: $commands"
 done
 expect_eq "first word, de" "descendants" "$(complete_words de)"
