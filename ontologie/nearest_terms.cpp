@@ -1,8 +1,8 @@
-#include "ontologie/nearest_choice.h"
-#include "ontologie/queries.h"
-
 #include <algorithm>
 #include <tuple>
+
+#include "ontologie/nearest_choice.h"
+#include "ontologie/queries.h"
 
 namespace ontologie {
 

@@ -1,9 +1,8 @@
-#include "ontologie/queries.h"
-
 #include <set>
 #include <utility>
 
 #include "ontologie/ontology.h"
+#include "ontologie/queries.h"
 
 namespace ontologie {
 

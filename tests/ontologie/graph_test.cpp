@@ -112,7 +112,10 @@ TEST_P(Graph, UnknownTermIsStatusOne) {
                                              {"broader", "Dog"}}) {
     const ProcessResult result = run(args);
     EXPECT_EQ(result.status, 1) << args[0];
-    EXPECT_EQ(result.err, "ontologie: no such term: " + args[args[1] == "dog" ? 2 : 1] + "\n");
+    const std::string& missing = args[args[1] == "dog" ? 2 : 1];
+    // Dog differs from a stored term only in letter case.
+    EXPECT_EQ(result.err, "ontologie: no such term: " + missing + "\n" +
+                              (missing == "Dog" ? "ontologie: nearest stored terms: dog\n" : ""));
     EXPECT_EQ(result.out, "") << args[0];
   }
 }

@@ -3,7 +3,7 @@
 // of the database mean a crashed table.
 #include <gtest/gtest.h>
 
-#include "ontologie/nearest_terms.h"
+#include "ontologie/nearest_choice.h"
 #include "ontologie/server_schema.h"
 #include "ontologie/tables.h"
 
