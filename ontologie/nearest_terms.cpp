@@ -3,6 +3,7 @@
 
 #include "ontologie/nearest_choice.h"
 #include "ontologie/queries.h"
+#include "ontologie/statements.h"
 
 namespace ontologie {
 
@@ -81,9 +82,7 @@ std::vector<std::string> nearest_terms(Database& db, const Layout& layout, std::
   std::size_t shortest = text.size() > choice.max_edits() ? text.size() - choice.max_edits() : 0;
   if (limit == 0 || shortest > layout.max_term_length) return {};
   std::size_t longest = text.size() + choice.max_edits();
-  db.each_row(std::string("SELECT ") + layout.term + " FROM " + layout.terms + " WHERE LENGTH(" +
-                  layout.term + ") BETWEEN " + std::to_string(shortest) + " AND " +
-                  std::to_string(longest),
+  db.each_row(sql::terms_of_length(layout, shortest, longest),
               [&choice](const Row& row) { choice.offer(row.text(0)); });
   return choice.best();
 }

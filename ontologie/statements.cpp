@@ -89,6 +89,19 @@ std::string table_columns(const char* terms, const char* relations) {
          "')";
 }
 
+std::string table_engines(const char* terms, const char* relations) {
+  return std::string("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES") +
+         " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('" + terms + "', '" + relations +
+         "')";
+}
+
+std::string check_tables(const std::string& table_list) { return "CHECK TABLE " + table_list; }
+
+std::string terms_of_length(const Layout& layout, std::size_t shortest, std::size_t longest) {
+  return std::string("SELECT ") + layout.term + " FROM " + layout.terms + " WHERE LENGTH(" +
+         layout.term + ") BETWEEN " + std::to_string(shortest) + " AND " + std::to_string(longest);
+}
+
 std::string all_terms(const Layout& layout) {
   return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms;
 }

@@ -5,6 +5,7 @@
 #ifndef ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
 #define ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
 
+#include <cstddef>
 #include <string>
 
 #include "ontologie/layout.h"
@@ -32,6 +33,15 @@ std::string count_rows(const char* table);
 
 // Which layout the tables have (layout.cpp): each table's columns.
 std::string table_columns(const char* terms, const char* relations);
+
+// The tables themselves (tables.cpp): which exist, with their engines, and
+// the database's own check of some (table_list "termy, relacje").
+std::string table_engines(const char* terms, const char* relations);
+std::string check_tables(const std::string& table_list);
+
+// Suggestions for a missing term (nearest_terms.cpp): the texts of a
+// length in bytes from shortest to longest.
+std::string terms_of_length(const Layout& layout, std::size_t shortest, std::size_t longest);
 
 // Import (import_writer.cpp).
 std::string all_terms(const Layout& layout);

@@ -4,6 +4,7 @@
 
 #include "ontologie/queries.h"
 #include "ontologie/server_schema.h"
+#include "ontologie/statements.h"
 #include "tool/statements.h"
 
 namespace ontologie {
@@ -59,9 +60,7 @@ bool crash_checked(std::string_view engine) { return engine == "MyISAM" || engin
 
 std::vector<std::string> existing_tables(Database& db) {
   std::vector<std::string> found;
-  db.each_row(std::string("SELECT TABLE_NAME FROM information_schema.TABLES") +
-                  " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('" + kToolLayout.terms +
-                  "', '" + kToolLayout.relations + "')",
+  db.each_row(sql::table_engines(kToolLayout.terms, kToolLayout.relations),
               [&found](const Row& row) { found.emplace_back(row.text(0)); });
   std::vector<std::string> ordered;
   for (const std::string& table : layout_tables()) {
@@ -102,19 +101,16 @@ void create_tables(Database& db, const Layout& layout) {
 
 std::vector<std::string> crashed_tables(Database& db, const Layout& layout) {
   std::vector<std::string> checked;
-  db.each_row(std::string("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES") +
-                  " WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('" + layout.terms + "', '" +
-                  layout.relations + "')",
-              [&checked](const Row& row) {
-                if (crash_checked(row.text(1))) checked.emplace_back(row.text(0));
-              });
+  db.each_row(sql::table_engines(layout.terms, layout.relations), [&checked](const Row& row) {
+    if (crash_checked(row.text(1))) checked.emplace_back(row.text(0));
+  });
   if (checked.empty()) return {};
   std::string list;
   for (const std::string& table : checked) list += (list.empty() ? "" : ", ") + table;
   // Each table ends in one status row; "OK", or "Table is already up to
   // date" for one that nothing changed since its last check, is healthy.
   std::vector<std::string> crashed;
-  db.each_row("CHECK TABLE " + list, [&crashed](const Row& row) {
+  db.each_row(sql::check_tables(list), [&crashed](const Row& row) {
     std::string table = std::string(row.text(0)).substr(row.text(0).find('.') + 1);
     bool healthy = row.text(3) == "OK" || row.text(3) == "Table is already up to date";
     bool failed = row.text(2) == "error" || (row.text(2) == "status" && !healthy);
