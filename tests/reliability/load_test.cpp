@@ -38,7 +38,7 @@ TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
   ASSERT_TRUE(server_->wait_children_gone(30000))
       << "the readiness probe's child was left behind, " << server_->zombie_children().size()
       << " zombies";
-  const int descriptors_before = reliability::open_descriptors(server_->pid());
+  const int descriptors_before = reliability::settled_descriptors(server_->pid(), 10000);
   ASSERT_GT(descriptors_before, 0);
 
   // Each connection is opened once the one before has been accepted and
@@ -84,7 +84,7 @@ TEST_F(Load, SixHundredConcurrentConnectionsAreAllServedAndLeaveNothingBehind) {
   EXPECT_EQ(left_open, 0) << "connections that quit did not close";
   EXPECT_TRUE(server_->wait_children_gone(60000)) << server_->children().size() << " children left";
   EXPECT_EQ(server_->zombie_children().size(), 0u);
-  EXPECT_EQ(reliability::open_descriptors(server_->pid()), descriptors_before);
+  EXPECT_EQ(reliability::settled_descriptors(server_->pid(), 10000), descriptors_before);
   EXPECT_EQ(db_->query("SELECT COUNT(*) FROM termy"), (Rows{{"0"}}));
 
   LineConnection after(port());

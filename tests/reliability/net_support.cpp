@@ -81,6 +81,18 @@ int open_descriptors(pid_t pid) {
   return count;
 }
 
+int settled_descriptors(pid_t pid, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int count = open_descriptors(pid);
+  for (int same = 1; same < 3 && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int next = open_descriptors(pid);
+    same = next == count ? same + 1 : 1;
+    count = next;
+  }
+  return count;
+}
+
 rlim_t raise_descriptor_limit(rlim_t wanted) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);

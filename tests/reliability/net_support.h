@@ -25,6 +25,11 @@ std::size_t request_pieces(const std::string& stream);
 
 // Open descriptors of a process, from /proc; -1 when it cannot be read.
 int open_descriptors(pid_t pid);
+// The same once it has stayed the same for three readings 50 ms apart (or
+// the last reading after timeout_ms): a listener holds an accepted
+// connection until it next runs after the fork, which on a busy machine
+// may come after the child has already ended.
+int settled_descriptors(pid_t pid, int timeout_ms);
 
 // Raises this process's soft limit of open descriptors to `wanted`, or to
 // the hard limit when that is lower; returns the new soft limit.
