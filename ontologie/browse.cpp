@@ -8,14 +8,11 @@
 #include <pcre2.h>
 
 #include "ontologie/error.h"
+#include "ontologie/statements.h"
 
 namespace ontologie {
 
 namespace {
-
-std::string bytes_of(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
-
-std::string col(const char* table, const char* column) { return std::string(table) + "." + column; }
 
 // text as a LIKE pattern that matches it literally ('\' is LIKE's escape).
 std::string like_literal(const std::string& text) {
@@ -37,21 +34,11 @@ std::vector<TermEntry> entries(Database& db, const std::string& query) {
   return found;
 }
 
-std::string select_terms(const Layout& layout) {
-  return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms;
-}
-
-std::string in_term_order(const Layout& layout, std::size_t limit) {
-  return std::string(" ORDER BY ") + layout.term + ", " + layout.term_id + " LIMIT " +
-         std::to_string(bounded(limit));
-}
-
 // The conditions that select the terms beginning with prefix.
 std::string prefix_condition(Database& db, const Layout& layout, const std::string& prefix) {
   std::string pattern = db.quote(like_literal(prefix) + "%");
   // The first test can use the key on the column; the second makes it exact.
-  return std::string(layout.term) + " LIKE " + pattern + " AND " + bytes_of(layout.term) +
-         " LIKE " + pattern;
+  return sql::text_like(layout, pattern) + " AND " + sql::bytes_like(layout, pattern);
 }
 
 }  // namespace
@@ -59,36 +46,28 @@ std::string prefix_condition(Database& db, const Layout& layout, const std::stri
 std::vector<TermEntry> term_page(Database& db, const Layout& layout, const PageStart& start,
                                  std::size_t limit, const std::string& prefix) {
   std::vector<std::string> conditions;
-  const std::string term = layout.term;
   if (start.after) {
-    std::string text = db.quote(start.after->text);
-    conditions.push_back("(" + term + " > " + text + " OR (" + term + " = " + text + " AND " +
-                         layout.term_id + " > " + std::to_string(start.after->id) + "))");
+    conditions.push_back(sql::after_entry(layout, db.quote(start.after->text), start.after->id));
   }
-  if (start.from) conditions.push_back(term + " >= " + db.quote(*start.from));
+  if (start.from) conditions.push_back(sql::from_text(layout, db.quote(*start.from)));
   if (!prefix.empty()) conditions.push_back(prefix_condition(db, layout, prefix));
   std::string where;
   for (const std::string& condition : conditions) {
     where += (where.empty() ? " WHERE " : " AND ") + condition;
   }
-  std::string query = select_terms(layout) + where + in_term_order(layout, limit);
-  if (start.offset > 0) query += " OFFSET " + std::to_string(start.offset);
+  std::string query = sql::terms_with_ids(layout) + where +
+                      sql::in_term_order(layout, bounded(limit), start.offset);
   return entries(db, query);
 }
 
 long long term_count(Database& db, const Layout& layout, const std::string& prefix) {
-  std::string query = std::string("SELECT COUNT(*) FROM ") + layout.terms;
+  std::string query = sql::count_rows(layout.terms);
   if (!prefix.empty()) query += " WHERE " + prefix_condition(db, layout, prefix);
   return db.number(query);
 }
 
 std::vector<TermEntry> top_terms(Database& db, const Layout& layout, std::size_t limit) {
-  return entries(db, select_terms(layout) + " t WHERE NOT EXISTS (SELECT 1 FROM " +
-                         layout.relations + " r JOIN " + layout.terms + " g ON " +
-                         col("g", layout.term_id) + " = " + col("r", layout.general) + " WHERE " +
-                         col("r", layout.specific) + " = " + col("t", layout.term_id) + " AND " +
-                         col("r", layout.general) + " <> " + col("r", layout.specific) + ")" +
-                         in_term_order(layout, limit));
+  return entries(db, sql::top_terms(layout, bounded(limit)));
 }
 
 std::optional<SearchMode> search_mode_named(const std::string& word) {
@@ -119,50 +98,17 @@ std::vector<TermEntry> search_terms(Database& db, const Layout& layout, SearchMo
   if (mode == SearchMode::PREFIX) return term_page(db, layout, PageStart{}, limit, pattern);
   std::string condition;
   if (mode == SearchMode::SUBSTRING) {
-    condition = bytes_of(layout.term) + " LIKE " + db.quote("%" + like_literal(pattern) + "%");
+    condition = sql::bytes_like(layout, db.quote("%" + like_literal(pattern) + "%"));
   } else {
     if (auto error = pattern_error(pattern)) throw Error(ErrorKind::bad_input, *error);
-    condition = bytes_of(layout.term) + " REGEXP " + db.quote(pattern);
+    condition = sql::bytes_regexp(layout, db.quote(pattern));
   }
-  return entries(db, select_terms(layout) + " WHERE " + condition + in_term_order(layout, limit));
+  return entries(db, sql::terms_with_ids(layout) + " WHERE " + condition +
+                         sql::in_term_order(layout, bounded(limit)));
 }
-
-namespace {
-
-// One part of the term view: the neighbours one step from the rows of the
-// term, in one direction, with their own specialisation counts.
-std::string neighbour_part(const Layout& layout, const std::string& text, int part) {
-  const char* from = part == 1 ? layout.specific : layout.general;
-  const char* to = part == 1 ? layout.general : layout.specific;
-  return "(SELECT " + std::to_string(part) + ", " + col("n", layout.term_id) + ", " +
-         col("n", layout.term) + ", " + col("t", layout.term) + ", (SELECT COUNT(DISTINCT " +
-         col("c", layout.specific) + ") FROM " + layout.relations + " c WHERE " +
-         col("c", layout.general) + " = " + col("n", layout.term_id) + "), 0 FROM " + layout.terms +
-         " t JOIN " + layout.relations + " r ON " + col("r", from) + " = " +
-         col("t", layout.term_id) + " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) +
-         " = " + col("r", to) + " WHERE " + col("t", layout.term) + " = " + text + " ORDER BY " +
-         bytes_of(col("n", layout.term)) + " LIMIT " + std::to_string(kMaxBrowseRows) + ")";
-}
-
-// How many stored terms are one step from row t in a direction.
-std::string neighbour_count(const Layout& layout, bool up) {
-  const char* from = up ? layout.specific : layout.general;
-  const char* to = up ? layout.general : layout.specific;
-  return "(SELECT COUNT(DISTINCT " + col("n", layout.term_id) + ") FROM " + layout.relations +
-         " r JOIN " + layout.terms + " n ON " + col("n", layout.term_id) + " = " + col("r", to) +
-         " WHERE " + col("r", from) + " = " + col("t", layout.term_id) + ")";
-}
-
-}  // namespace
 
 TermView term_view(Database& db, const Layout& layout, const std::string& text) {
-  const std::string quoted = db.quote(text);
-  const std::string query = "SELECT 0, " + col("t", layout.term_id) + ", " + col("t", layout.term) +
-                            ", " + col("t", layout.term) + ", " + neighbour_count(layout, true) +
-                            ", " + neighbour_count(layout, false) + " FROM " + layout.terms +
-                            " t WHERE " + col("t", layout.term) + " = " + quoted + " UNION ALL " +
-                            neighbour_part(layout, quoted, 1) + " UNION ALL " +
-                            neighbour_part(layout, quoted, 2);
+  const std::string query = sql::term_view(layout, db.quote(text), kMaxBrowseRows);
   TermView view;
   view.text = text;
   std::unordered_set<TermId> seen_up;

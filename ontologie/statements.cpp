@@ -6,6 +6,33 @@ namespace {
 
 std::string bytewise(const std::string& column) { return "CAST(" + column + " AS BINARY)"; }
 
+std::string col(const char* table, const char* column) { return std::string(table) + "." + column; }
+
+// One part of the term view: the neighbours one step from the rows of the
+// term, in one direction, with their own specialisation counts.
+std::string neighbour_part(const Layout& layout, const std::string& text, int part,
+                           std::size_t limit) {
+  const char* from = part == 1 ? layout.specific : layout.general;
+  const char* to = part == 1 ? layout.general : layout.specific;
+  return "(SELECT " + std::to_string(part) + ", " + col("n", layout.term_id) + ", " +
+         col("n", layout.term) + ", " + col("t", layout.term) + ", (SELECT COUNT(DISTINCT " +
+         col("c", layout.specific) + ") FROM " + layout.relations + " c WHERE " +
+         col("c", layout.general) + " = " + col("n", layout.term_id) + "), 0 FROM " + layout.terms +
+         " t JOIN " + layout.relations + " r ON " + col("r", from) + " = " +
+         col("t", layout.term_id) + " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) +
+         " = " + col("r", to) + " WHERE " + col("t", layout.term) + " = " + text + " ORDER BY " +
+         bytewise(col("n", layout.term)) + " LIMIT " + std::to_string(limit) + ")";
+}
+
+// How many stored terms are one step from row t in a direction.
+std::string neighbour_count(const Layout& layout, bool up) {
+  const char* from = up ? layout.specific : layout.general;
+  const char* to = up ? layout.general : layout.specific;
+  return "(SELECT COUNT(DISTINCT " + col("n", layout.term_id) + ") FROM " + layout.relations +
+         " r JOIN " + layout.terms + " n ON " + col("n", layout.term_id) + " = " + col("r", to) +
+         " WHERE " + col("r", from) + " = " + col("t", layout.term_id) + ")";
+}
+
 // "FROM relacje r JOIN termy g ON g.ID = r.GENERAL JOIN termy s ON s.ID =
 // r.SPECIFIC": a relation with its two terms.
 std::string relation_with_terms(const Layout& layout) {
@@ -175,6 +202,53 @@ std::string terms_to_innodb(const Layout& layout, const char* drop_first_index,
 
 std::string to_innodb(const char* table) {
   return std::string("ALTER TABLE ") + table + " ENGINE=InnoDB";
+}
+
+std::string terms_with_ids(const Layout& layout) { return all_terms(layout); }
+
+std::string in_term_order(const Layout& layout, std::size_t limit, std::size_t offset) {
+  std::string order = std::string(" ORDER BY ") + layout.term + ", " + layout.term_id + " LIMIT " +
+                      std::to_string(limit);
+  return offset > 0 ? order + " OFFSET " + std::to_string(offset) : order;
+}
+
+std::string after_entry(const Layout& layout, const std::string& quoted_text, long long id) {
+  const std::string term = layout.term;
+  return "(" + term + " > " + quoted_text + " OR (" + term + " = " + quoted_text + " AND " +
+         layout.term_id + " > " + std::to_string(id) + "))";
+}
+
+std::string from_text(const Layout& layout, const std::string& quoted_text) {
+  return std::string(layout.term) + " >= " + quoted_text;
+}
+
+std::string text_like(const Layout& layout, const std::string& quoted_pattern) {
+  return std::string(layout.term) + " LIKE " + quoted_pattern;
+}
+
+std::string bytes_like(const Layout& layout, const std::string& quoted_pattern) {
+  return bytewise(layout.term) + " LIKE " + quoted_pattern;
+}
+
+std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern) {
+  return bytewise(layout.term) + " REGEXP " + quoted_pattern;
+}
+
+std::string top_terms(const Layout& layout, std::size_t limit) {
+  return all_terms(layout) + " t WHERE NOT EXISTS (SELECT 1 FROM " + layout.relations + " r JOIN " +
+         layout.terms + " g ON " + col("g", layout.term_id) + " = " + col("r", layout.general) +
+         " WHERE " + col("r", layout.specific) + " = " + col("t", layout.term_id) + " AND " +
+         col("r", layout.general) + " <> " + col("r", layout.specific) + ")" +
+         in_term_order(layout, limit);
+}
+
+std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit) {
+  return "SELECT 0, " + col("t", layout.term_id) + ", " + col("t", layout.term) + ", " +
+         col("t", layout.term) + ", " + neighbour_count(layout, true) + ", " +
+         neighbour_count(layout, false) + " FROM " + layout.terms + " t WHERE " +
+         col("t", layout.term) + " = " + quoted_text + " UNION ALL " +
+         neighbour_part(layout, quoted_text, 1, limit) + " UNION ALL " +
+         neighbour_part(layout, quoted_text, 2, limit);
 }
 
 }  // namespace ontologie::sql

@@ -64,6 +64,18 @@ std::string terms_to_innodb(const Layout& layout, const char* drop_first_index,
                             const char* unique_index);
 std::string to_innodb(const char* table);
 
+// Browsing (browse.cpp). Texts and patterns come quoted; limit is already
+// bounded by the caller.
+std::string terms_with_ids(const Layout& layout);  // SELECT id, text FROM terms
+std::string in_term_order(const Layout& layout, std::size_t limit, std::size_t offset = 0);
+std::string after_entry(const Layout& layout, const std::string& quoted_text, long long id);
+std::string from_text(const Layout& layout, const std::string& quoted_text);
+std::string text_like(const Layout& layout, const std::string& quoted_pattern);
+std::string bytes_like(const Layout& layout, const std::string& quoted_pattern);
+std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern);
+std::string top_terms(const Layout& layout, std::size_t limit);
+std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit);
+
 }  // namespace ontologie::sql
 
 #endif  // ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
