@@ -1,8 +1,8 @@
 // The whole ontology out to a stream in one of the exchange formats.
-#include <cctype>
 #include <cstring>
 
 #include "ontologie/error.h"
+#include "ontologie/exchange/iri.h"
 #include "ontologie/exchange/skos_writer.h"
 #include "ontologie/queries.h"
 
@@ -12,12 +12,7 @@ namespace {
 
 // An absolute IRI that can stand between < and > unescaped.
 bool usable_base(const std::string& iri) {
-  size_t colon = iri.find(':');
-  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(iri[0])))
-    return false;
-  for (size_t i = 0; i < colon; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(iri[i])) && !std::strchr("+-.", iri[i]))
-      return false;
+  if (!exchange::has_scheme(iri)) return false;
   for (unsigned char c : iri)
     if (c <= ' ' || std::strchr("<>\"{}|^`\\", c)) return false;
   return true;

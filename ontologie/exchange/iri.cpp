@@ -1,5 +1,7 @@
 #include "ontologie/exchange/iri.h"
 
+#include <cctype>
+
 namespace ontologie::exchange {
 namespace {
 
@@ -16,6 +18,16 @@ int hex_value(char c) {
 }
 
 }  // namespace
+
+bool has_scheme(std::string_view iri) {
+  if (iri.empty() || !std::isalpha(static_cast<unsigned char>(iri[0]))) return false;
+  for (std::size_t i = 1; i < iri.size(); ++i) {
+    unsigned char c = iri[i];
+    if (c == ':') return true;
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
 
 std::string percent_encode(const std::string& text) {
   static const char digits[] = "0123456789ABCDEF";

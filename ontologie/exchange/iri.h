@@ -5,8 +5,14 @@
 #define ONTOLOGIE_EXCHANGE_IRI_H_
 
 #include <string>
+#include <string_view>
 
 namespace ontologie::exchange {
+
+// True when iri starts with a scheme and its ":" (a letter, then letters,
+// digits, "+", "-" or "."), so that it stands on its own, not relative to a
+// base.
+bool has_scheme(std::string_view iri);
 
 std::string percent_encode(const std::string& text);
 

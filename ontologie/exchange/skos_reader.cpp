@@ -2,7 +2,6 @@
 
 #include <serd/serd.h>
 
-#include <cctype>
 #include <cstdarg>
 #include <deque>
 #include <optional>
@@ -86,25 +85,17 @@ size_t read_page(void* buf, size_t size, size_t count, void* stream) {
 
 int read_error(void* stream) { return std::ferror(static_cast<ReadState*>(stream)->in); }
 
-std::string node_text(const SerdNode* node) {
-  return std::string(reinterpret_cast<const char*>(node->buf), node->n_bytes);
+std::string_view node_view(const SerdNode* node) {
+  return std::string_view(reinterpret_cast<const char*>(node->buf), node->n_bytes);
 }
 
-bool has_scheme(const SerdNode* node) {
-  const char* text = reinterpret_cast<const char*>(node->buf);
-  if (node->n_bytes == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  for (std::size_t i = 1; i < node->n_bytes; ++i) {
-    unsigned char c = text[i];
-    if (c == ':') return true;
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  }
-  return false;
-}
+std::string node_text(const SerdNode* node) { return std::string(node_view(node)); }
 
 // The absolute IRI of a node, or a name for a blank node.
 std::string node_iri(ReadState& state, const SerdNode* node) {
   if (node->type == SERD_BLANK) return "_:" + node_text(node);
-  if (node->type == SERD_URI && (!state.has_base || has_scheme(node))) return node_text(node);
+  if (node->type == SERD_URI && (!state.has_base || has_scheme(node_view(node))))
+    return node_text(node);
   SerdNode expanded = serd_env_expand_node(state.env, node);
   if (expanded.buf == nullptr) {
     if (node->type == SERD_CURIE && !state.error)

@@ -134,6 +134,26 @@ TEST(Iri, EncodingKeepsUnreservedCharactersAndRoundTrips) {
   EXPECT_EQ(percent_decode("%zz"), "%zz");
 }
 
+TEST(Iri, ASchemeIsALetterThenSchemeCharactersUpToTheColon) {
+  const struct {
+    const char* iri;
+    bool absolute;
+  } cases[] = {
+      {"http://example.org/", true},
+      {"urn:x", true},
+      {"a+b-c.d:", true},
+      {"x1:", true},
+      {"", false},
+      {":x", false},
+      {"1a:x", false},
+      {"a_b:x", false},
+      {"example.org/a", false},
+      {"#frag", false},
+      {"a b:x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(has_scheme(c.iri), c.absolute) << c.iri;
+}
+
 TEST(Formats, NamesAndExtensions) {
   EXPECT_EQ(format_named("ntriples"), Format::NTRIPLES);
   EXPECT_EQ(format_named("Turtle"), std::nullopt);
