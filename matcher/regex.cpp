@@ -17,17 +17,17 @@ std::string pcre2_error_text(int error_code) {
 // The subject may have been replaced by a shorter one since the match was
 // found; the part past its end reads as nothing rather than failing.
 RegexMatchAtom::operator std::string() const {
-  if (start_ >= subject_->size()) return std::string();
-  return subject_->substr(start_, length_);
+  if (offset >= source->size()) return std::string();
+  return source->substr(offset, size);
 }
 
 bool RegexMatchAtom::operator==(const std::string& text) const {
-  if (start_ >= subject_->size()) return text.empty();
-  return subject_->compare(start_, length_, text) == 0;
+  if (offset >= source->size()) return text.empty();
+  return source->compare(offset, size, text) == 0;
 }
 
 RegexMatch::RegexMatch(const std::string& subject, std::uint32_t start, std::uint32_t length)
-    : subject_(&subject), start_(start), length_(length) {}
+    : source(&subject), offset(start), size(length) {}
 
 Regex::Regex()
     : compiled(false),

@@ -28,20 +28,20 @@ class RegexMatchAtom {
  public:
   // Inline: a run of MATCH_ALL makes one per group of every match.
   RegexMatchAtom(const std::string& subject, std::uint32_t start, std::uint32_t length)
-      : subject_(&subject), start_(start), length_(length) {}
+      : source(&subject), offset(start), size(length) {}
 
   // The group's text.
   operator std::string() const;
   // True when the group's text equals text byte for byte.
   bool operator==(const std::string& text) const;
 
-  std::uint32_t start() const { return start_; }
-  std::uint32_t length() const { return length_; }
+  std::uint32_t start() const { return offset; }
+  std::uint32_t length() const { return size; }
 
  private:
-  const std::string* subject_;
-  std::uint32_t start_;
-  std::uint32_t length_;
+  const std::string* source;  // the subject of the Regex that found it
+  std::uint32_t offset;       // where the slice starts, in bytes
+  std::uint32_t size;         // its length in bytes
 };
 
 // One match: where the whole match lies, and its groups from group 1 on.
@@ -49,8 +49,8 @@ class RegexMatch {
  public:
   RegexMatch(const std::string& subject, std::uint32_t start, std::uint32_t length);
 
-  const std::uint32_t& start() const { return start_; }
-  const std::uint32_t& length() const { return length_; }
+  const std::uint32_t& start() const { return offset; }
+  const std::uint32_t& length() const { return size; }
 
   // atoms[0] is group 1; only groups up to the highest one that took part.
   std::vector<RegexMatchAtom> atoms;
@@ -59,9 +59,9 @@ class RegexMatch {
   // A run refills the matches of the previous run in place.
   friend class Regex;
 
-  const std::string* subject_;
-  std::uint32_t start_;
-  std::uint32_t length_;
+  const std::string* source;  // the subject of the Regex that found it
+  std::uint32_t offset;       // where the slice starts, in bytes
+  std::uint32_t size;         // its length in bytes
 };
 
 class Regex {

@@ -111,9 +111,9 @@ void Regex::record(int flags, int pairs) {
   std::size_t index = match_count - 1;
   if (index == matches.size()) matches.emplace_back(subject, 0, 0);
   RegexMatch& match = matches[index];
-  match.subject_ = &subject;
-  match.start_ = static_cast<std::uint32_t>(offsets[0]);
-  match.length_ = static_cast<std::uint32_t>(offsets[1] - offsets[0]);
+  match.source = &subject;
+  match.offset = static_cast<std::uint32_t>(offsets[0]);
+  match.size = static_cast<std::uint32_t>(offsets[1] - offsets[0]);
   std::vector<RegexMatchAtom>& atoms = match.atoms;
   atoms.clear();
   if (flags & WHOLE_MATCH_ONLY) return;
