@@ -7,8 +7,8 @@
 namespace server {
 
 // Creates an IPv4 stream socket bound to address:port (port in host order)
-// and listening with a backlog of 5. Ends the process through error with
-// "server: can't open stream socket" or "server: can't bind local address".
+// and listening with the platform's largest backlog (SOMAXCONN). Ends the process through error
+// with "server: can't open stream socket" or "server: can't bind local address".
 int open_listener(in_addr address, int port);
 
 // Accepts connections for ever and serves each in a child process of its
