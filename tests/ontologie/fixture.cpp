@@ -43,13 +43,7 @@ ProcessResult OntologieTest::run(const std::vector<std::string>& args) {
 }
 
 std::string OntologieTest::output(const std::vector<std::string>& args) {
-  const ProcessResult result = run(args);
-  std::string shown;
-  for (const std::string& arg : args) shown += "[" + arg + "]";
-  EXPECT_FALSE(result.timed_out) << shown;
-  EXPECT_EQ(result.status, 0) << shown;
-  EXPECT_EQ(result.err, "") << shown;
-  return result.out;
+  return testsupport::clean_output(run(args), args);
 }
 
 std::string layout_name(const ::testing::TestParamInfo<std::string>& info) { return info.param; }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -155,6 +156,15 @@ bool can_bind(int port) {
 
 // Ports come from below the kernel's ephemeral range (32768 and up), so an
 // outgoing connection cannot take the port between this check and its use.
+std::string clean_output(const ProcessResult& result, const std::vector<std::string>& args) {
+  std::string shown;
+  for (const std::string& arg : args) shown += "[" + arg + "]";
+  EXPECT_FALSE(result.timed_out) << shown;
+  EXPECT_EQ(result.status, 0) << shown;
+  EXPECT_EQ(result.err, "") << shown;
+  return result.out;
+}
+
 int free_tcp_port() {
   static std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> ports(10000, 32000);

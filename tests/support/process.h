@@ -29,6 +29,11 @@ std::string bin_path(const std::string& name);
 ProcessResult run_program(const std::vector<std::string>& argv, const std::string& input = "",
                           const EnvOverrides& env = {}, int timeout_ms = 30000);
 
+// The standard output of a program run with args (args only name the run
+// in failures), after checking, as non-fatal test failures, that it ran to
+// its end with status 0 and wrote nothing to standard error.
+std::string clean_output(const ProcessResult& result, const std::vector<std::string>& args);
+
 // A TCP port on 127.0.0.1 that was free a moment ago, below the ephemeral
 // range, picked at random so that tests running in parallel rarely meet.
 int free_tcp_port();

@@ -18,13 +18,7 @@ std::string OntcommTest::run(const std::vector<std::string>& args, const EnvOver
   env["LSAN_OPTIONS"] =
       "print_suppressions=0:suppressions=" + testsupport::source_path("tests/tool/lsan.supp");
   for (const auto& [name, value] : extra) env[name] = value;
-  const testsupport::ProcessResult result = testsupport::run_program(argv, "", env);
-  std::string shown;
-  for (const std::string& arg : args) shown += "[" + arg + "]";
-  EXPECT_FALSE(result.timed_out) << shown;
-  EXPECT_EQ(result.status, 0) << shown;
-  EXPECT_EQ(result.err, "") << shown;
-  return result.out;
+  return testsupport::clean_output(testsupport::run_program(argv, "", env), args);
 }
 
 void OntcommTest::fresh_ontology() { ASSERT_EQ(run({"newont"}), "#0 ok\n"); }
