@@ -132,12 +132,24 @@ ProcessResult run_client(const std::vector<std::string>& arguments, const std::s
   return run_program(argv, input, {{"ONTOLOGIE_KB_PORT", std::to_string(port)}}, 20000);
 }
 
-TEST(Client, NeedsExactlyOneArgument) {
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"127.0.0.1", "x"}}) {
-    ProcessResult r = run_client(arguments, "insterm cat\n", testsupport::free_tcp_port());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "usage: client ip_address\n");
-    EXPECT_EQ(r.out, "");
+TEST(Client, RefusesToStartWithoutOneArgumentAndAReadablePort) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* port;  // null: a free port
+    const char* err;
+  } cases[] = {
+      {{}, nullptr, "usage: client ip_address\n"},
+      {{"127.0.0.1", "x"}, nullptr, "usage: client ip_address\n"},
+      {{"127.0.0.1"}, "4x", "client: invalid ONTOLOGIE_KB_PORT\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {bin_path("client")};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const std::string port = c.port ? c.port : std::to_string(testsupport::free_tcp_port());
+    ProcessResult r = run_program(argv, "insterm cat\n", {{"ONTOLOGIE_KB_PORT", port}});
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "") << c.err;
   }
 }
 
@@ -155,73 +167,67 @@ TEST(Client, ReportsAServerItCannotReach) {
   EXPECT_FALSE(server.connected());
 }
 
-TEST(Client, RefusesAPortSettingItCannotRead) {
-  ProcessResult r =
-      run_program({bin_path("client"), "127.0.0.1"}, "", {{"ONTOLOGIE_KB_PORT", "4x"}});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "client: invalid ONTOLOGIE_KB_PORT\n");
-}
-
-TEST(Client, WithNoInputConnectsSendsNothingAndEnds) {
-  StandInServer server;
-  ProcessResult r = run_client({"127.0.0.1"}, "", server.port());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(server.connected());
-  EXPECT_TRUE(server.pieces().empty());
-}
-
-TEST(Client, SendsLinesInPiecesOfALineBufferAndPrintsEachReply) {
-  StandInServer server;
-  std::string input =
-      "hello\n" + std::string(511, 'x') + "\n" + std::string(510, 'y') + "\n" + "no line feed";
-  ProcessResult r = run_client({"127.0.0.1"}, input, server.port());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(server.pieces(),
-            (std::vector<std::string>{"hello\n", std::string(511, 'x'), "\n",
-                                      std::string(510, 'y') + "\n", "no line feed"}));
-  EXPECT_EQ(r.out, "piece 1: 6\npiece 2: 511\npiece 3: 1\npiece 4: 511\npiece 5: 12\n");
-  EXPECT_TRUE(server.lock_step());
-}
-
-// Cut at a NUL byte, a line would travel without its LF, and client and
-// server would wait for each other for ever.
-TEST(Client, SendsLinesWithNulBytesWhole) {
+TEST(Client, SendsEachPieceInLockStepAndPrintsEachReply) {
   using namespace std::string_literals;
-  StandInServer server;
-  ProcessResult r = run_client({"127.0.0.1"}, "insterm \0abc\n\0\nend\0"s, server.port());
-  EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(server.pieces(), (std::vector<std::string>{"insterm \0abc\n"s, "\0\n"s, "end\0"s}));
-  EXPECT_EQ(r.out, "piece 1: 13\npiece 2: 2\npiece 3: 4\n");
-}
-
-// After its own quit the client ends at once: the server has closed the
-// connection, so a later line could only be lost.
-TEST(Client, EndsRightAfterQuitWithStatusZero) {
-  for (const char* quit : {"quit\n", "  'quit' \r\n"}) {
+  const char* const closed = "client: the server closed the connection\n";
+  const struct {
+    const char* name;
+    std::string input;
+    std::vector<std::string> pieces;  // as the server reads them
+    std::string out;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"no input: connects, sends nothing", "", {}, "", 0, ""},
+      {"lines longer than the buffer travel in pieces; a last line without LF is sent",
+       "hello\n" + std::string(511, 'x') + "\n" + std::string(510, 'y') + "\n" + "no line feed",
+       {"hello\n", std::string(511, 'x'), "\n", std::string(510, 'y') + "\n", "no line feed"},
+       "piece 1: 6\npiece 2: 511\npiece 3: 1\npiece 4: 511\npiece 5: 12\n",
+       0,
+       ""},
+      // Cut at a NUL byte, a line would travel without its LF, and client and
+      // server would wait for each other for ever.
+      {"NUL bytes stay inside their line",
+       "insterm \0abc\n\0\nend\0"s,
+       {"insterm \0abc\n"s, "\0\n"s, "end\0"s},
+       "piece 1: 13\npiece 2: 2\npiece 3: 4\n",
+       0,
+       ""},
+      // After its own quit the client ends at once: the server has closed
+      // the connection, so a later line could only be lost.
+      {"ends right after quit",
+       "first\nquit\nafter\nmore\n",
+       {"first\n", "quit\n"},
+       "piece 1: 6\n",
+       0,
+       ""},
+      {"ends right after a quoted quit",
+       "first\n  'quit' \r\nafter\nmore\n",
+       {"first\n", "  'quit' \r\n"},
+       "piece 1: 6\n",
+       0,
+       ""},
+      // A server that closes the connection on its own is reported, and
+      // nothing more is read or sent: without that, the next write to the
+      // closed connection would end the client by SIGPIPE, silently.
+      {"reports a server that closed the connection",
+       "first\nbye\nlost\nlost\nlost\n",
+       {"first\n", "bye\n"},
+       "piece 1: 6\n",
+       1,
+       closed},
+  };
+  for (const auto& c : cases) {
     StandInServer server;
-    ProcessResult r =
-        run_client({"127.0.0.1"}, std::string("first\n") + quit + "after\nmore\n", server.port());
-    EXPECT_EQ(r.status, 0) << quit;
-    EXPECT_EQ(r.out, "piece 1: 6\n") << quit;
-    EXPECT_EQ(r.err, "") << quit;
-    EXPECT_EQ(server.pieces().size(), 2u) << quit;
+    ProcessResult r = run_client({"127.0.0.1"}, c.input, server.port());
+    EXPECT_FALSE(r.timed_out) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_TRUE(server.connected()) << c.name;
+    EXPECT_EQ(server.pieces(), c.pieces) << c.name;
+    EXPECT_TRUE(server.lock_step()) << c.name;
   }
-}
-
-// A server that closes the connection on its own is reported, and nothing
-// more is read or sent: without that, the next write to the closed
-// connection would end the client by SIGPIPE, silently.
-TEST(Client, ReportsAServerThatClosedTheConnection) {
-  StandInServer server;
-  ProcessResult r = run_client({"127.0.0.1"}, "first\nbye\nlost\nlost\nlost\n", server.port());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "piece 1: 6\n");
-  EXPECT_EQ(r.err, "client: the server closed the connection\n");
-  EXPECT_EQ(server.pieces(), (std::vector<std::string>{"first\n", "bye\n"}));
 }
 
 // A quit that is only the tail of an overlong line is no quit for the

@@ -33,45 +33,71 @@ TEST(Settings, KbPortDefaultsTo42000AndRejectsWhatIsNoPort) {
   unsetenv("ONTOLOGIE_KB_PORT");
 }
 
-TEST(Settings, KbAddressDefaultsToAnyAddress) {
-  in_addr address;
-  unsetenv("ONTOLOGIE_KB_ADDRESS");
-  ASSERT_EQ(read_kb_address(&address), 0);
-  EXPECT_EQ(address.s_addr, htonl(INADDR_ANY));
-  setenv("ONTOLOGIE_KB_ADDRESS", "127.0.0.1", 1);
-  ASSERT_EQ(read_kb_address(&address), 0);
-  EXPECT_EQ(address.s_addr, htonl(INADDR_LOOPBACK));
-  for (const char* bad : {"localhost", "127.1", "256.0.0.1", "::1"}) {
-    setenv("ONTOLOGIE_KB_ADDRESS", bad, 1);
-    EXPECT_EQ(read_kb_address(&address), -1) << bad;
+TEST(Settings, KbAddressDefaultsToAnyAddressAndTakesDottedIpv4Only) {
+  const struct {
+    const char* value;
+    int result;
+    in_addr_t address;  // in host order; checked only when the result is 0
+  } cases[] = {
+      {nullptr, 0, INADDR_ANY}, {"127.0.0.1", 0, INADDR_LOOPBACK},
+      {"localhost", -1, 0},     {"127.1", -1, 0},
+      {"256.0.0.1", -1, 0},     {"::1", -1, 0},
+  };
+  for (const auto& c : cases) {
+    set("ONTOLOGIE_KB_ADDRESS", c.value);
+    in_addr address;
+    ASSERT_EQ(read_kb_address(&address), c.result) << (c.value ? c.value : "(unset)");
+    if (c.result == 0) {
+      EXPECT_EQ(address.s_addr, htonl(c.address)) << (c.value ? c.value : "(unset)");
+    }
   }
   unsetenv("ONTOLOGIE_KB_ADDRESS");
 }
 
 TEST(Settings, DatabaseSettingsHaveTheServerDefaults) {
-  for (const char* name : {"ONTOLOGIE_DB_HOST", "ONTOLOGIE_DB_PORT", "ONTOLOGIE_DB_SOCKET",
-                           "ONTOLOGIE_DB_USER", "ONTOLOGIE_DB_PASSWORD", "ONTOLOGIE_DB_NAME"})
-    unsetenv(name);
-  DbSettings s;
-  ASSERT_EQ(read_db_settings(&s), 0);
-  EXPECT_STREQ(s.host, "127.0.0.1");
-  EXPECT_EQ(s.port, 0u);
-  EXPECT_EQ(s.socket, nullptr);
-  EXPECT_STREQ(s.user, "root");
-  EXPECT_EQ(s.password, nullptr);
-  EXPECT_STREQ(s.database, "ontologie");
+  const struct {
+    const char* variable;
+    const char* value;  // null: unset
+    const char* DbSettings::*field;
+    const char* expected;  // null: the field is null
+  } cases[] = {
+      {"ONTOLOGIE_DB_HOST", nullptr, &DbSettings::host, "127.0.0.1"},
+      {"ONTOLOGIE_DB_HOST", "", &DbSettings::host, "127.0.0.1"},
+      {"ONTOLOGIE_DB_HOST", "db.example", &DbSettings::host, "db.example"},
+      {"ONTOLOGIE_DB_SOCKET", nullptr, &DbSettings::socket, nullptr},
+      {"ONTOLOGIE_DB_SOCKET", "/run/db.sock", &DbSettings::socket, "/run/db.sock"},
+      {"ONTOLOGIE_DB_USER", nullptr, &DbSettings::user, "root"},
+      {"ONTOLOGIE_DB_PASSWORD", nullptr, &DbSettings::password, nullptr},
+      {"ONTOLOGIE_DB_PASSWORD", "", &DbSettings::password, nullptr},
+      {"ONTOLOGIE_DB_NAME", nullptr, &DbSettings::database, "ontologie"},
+  };
+  for (const auto& c : cases) {
+    set(c.variable, c.value);
+    DbSettings s;
+    ASSERT_EQ(read_db_settings(&s), 0) << c.variable;
+    const char* field = s.*c.field;
+    if (c.expected == nullptr) {
+      EXPECT_EQ(field, nullptr) << c.variable;
+    } else {
+      EXPECT_STREQ(field, c.expected) << c.variable << "=" << (c.value ? c.value : "(unset)");
+    }
+    unsetenv(c.variable);
+  }
+}
 
-  setenv("ONTOLOGIE_DB_PORT", "3307", 1);
-  setenv("ONTOLOGIE_DB_SOCKET", "/run/db.sock", 1);
-  setenv("ONTOLOGIE_DB_PASSWORD", "", 1);  // empty: none
-  ASSERT_EQ(read_db_settings(&s), 0);
-  EXPECT_EQ(s.port, 3307u);
-  EXPECT_STREQ(s.socket, "/run/db.sock");
-  EXPECT_EQ(s.password, nullptr);
-  setenv("ONTOLOGIE_DB_PORT", "70000", 1);
-  EXPECT_EQ(read_db_settings(&s), -1);
-  for (const char* name : {"ONTOLOGIE_DB_PORT", "ONTOLOGIE_DB_SOCKET", "ONTOLOGIE_DB_PASSWORD"})
-    unsetenv(name);
+TEST(Settings, DatabasePortDefaultsToTheLibrarysAndRejectsWhatIsNoPort) {
+  const struct {
+    const char* value;
+    int result;
+    unsigned port;
+  } cases[] = {{nullptr, 0, 0}, {"3307", 0, 3307}, {"70000", -1, 0}};
+  for (const auto& c : cases) {
+    set("ONTOLOGIE_DB_PORT", c.value);
+    DbSettings s;
+    EXPECT_EQ(read_db_settings(&s), c.result) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(s.port, c.port) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("ONTOLOGIE_DB_PORT");
 }
 
 }  // namespace
