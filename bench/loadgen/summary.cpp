@@ -9,23 +9,38 @@
 
 namespace loadgen {
 
+namespace {
+
+// Each CSV file of a run and the table it fills.
+const struct {
+  const char* file;
+  CsvTable RunResults::*table;
+} kCsvFiles[] = {
+    {"run.csv", &RunResults::run},
+    {"load.csv", &RunResults::load},
+    {"size.csv", &RunResults::size},
+    {"tool.csv", &RunResults::tool},
+    {"query.csv", &RunResults::query},
+    {"exchange.csv", &RunResults::exchange},
+    {"exchange_memory.csv", &RunResults::exchange_memory},
+    {"matcher.csv", &RunResults::matcher},
+    {"memory.csv", &RunResults::memory},
+    {"burst.csv", &RunResults::burst},
+    {"cluster.csv", &RunResults::cluster},
+    {"cluster_checks.csv", &RunResults::cluster_checks},
+    {"profile_load.csv", &RunResults::profile_load},
+};
+
+// The profiled sides and runs, each in profile_NAME.perf.
+const char* const kProfiles[] = {"server", "client",        "baseline",    "ontcomm",
+                                 "sqlrun", "ontcomm_start", "sqlrun_start"};
+
+}  // namespace
+
 RunResults read_results(const std::string& dir) {
   RunResults results;
-  results.run = read_csv_file(dir + "/run.csv");
-  results.load = read_csv_file(dir + "/load.csv");
-  results.size = read_csv_file(dir + "/size.csv");
-  results.tool = read_csv_file(dir + "/tool.csv");
-  results.query = read_csv_file(dir + "/query.csv");
-  results.exchange = read_csv_file(dir + "/exchange.csv");
-  results.exchange_memory = read_csv_file(dir + "/exchange_memory.csv");
-  results.matcher = read_csv_file(dir + "/matcher.csv");
-  results.memory = read_csv_file(dir + "/memory.csv");
-  results.burst = read_csv_file(dir + "/burst.csv");
-  results.cluster = read_csv_file(dir + "/cluster.csv");
-  results.cluster_checks = read_csv_file(dir + "/cluster_checks.csv");
-  results.profile_load = read_csv_file(dir + "/profile_load.csv");
-  for (const char* name :
-       {"server", "client", "baseline", "ontcomm", "sqlrun", "ontcomm_start", "sqlrun_start"}) {
+  for (const auto& f : kCsvFiles) results.*f.table = read_csv_file(dir + "/" + f.file);
+  for (const char* name : kProfiles) {
     auto counts = read_perf_stat(dir + "/profile_" + std::string(name) + ".perf");
     if (!counts.empty()) results.profile[name] = counts;
   }

@@ -6,6 +6,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/loadgen/perf_stat.h"
 #include "bench/loadgen/readme_block.h"
@@ -153,84 +155,97 @@ TEST(ClusterRows, CountHealthyNodesMarkedDown) {
   EXPECT_EQ(loadgen::summary_markdown(loadgen::RunResults()).find(what), std::string::npos);
 }
 
-TEST(OtherRows, MatcherTakesTheMedianRepetitionAndToolTheCProgram) {
+// Each phase's rows from its own files: the rows the summary must hold.
+struct OtherRowsCase {
+  const char* name;
+  std::vector<std::pair<loadgen::CsvTable loadgen::RunResults::*, std::string>> files;
+  std::vector<const char*> rows;
+};
+
+void PrintTo(const OtherRowsCase& c, std::ostream* out) { *out << c.name; }
+
+class OtherRows : public testing::TestWithParam<OtherRowsCase> {};
+
+TEST_P(OtherRows, ShowTheirMeasuresAgainstTheirTargets) {
   loadgen::RunResults results;
-  results.matcher = loadgen::CsvTable(
-      "name,iterations,real_time,cpu_time,time_unit\n"
-      "\"BM_Regex_1MB_All/1\",10,1,9000000,ns\n"
-      "\"BM_Regex_1MB_All/1_mean\",5,1,30000000,ns\n"
-      "\"BM_Regex_1MB_All/1_median\",5,1,22080000,ns\n"
-      "\"BM_Pcre2_1MB_All/1_median\",5,1,20000000,ns\n");
-  results.tool = loadgen::CsvTable(
-      "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
-      "gen1,ontcomm,1000,10,0,7500,1,1,1\n"
-      "gen1,c,1000,10,0,6000,1,1,1\n"
-      "gen1,ontcomm,100000,10,0,90000,1,1,1\n");
-  results.burst = loadgen::CsvTable(
-      "round,clients,errors,p50_us,p99_us,max_us\n"
-      "1,200,0,1,1,30000\n2,200,0,1,1,1020000\n3,200,0,1,1,50000\n4,200,0,1,1,20000\n");
+  for (const auto& [table, csv] : GetParam().files) results.*table = loadgen::CsvTable(csv);
   std::string summary = loadgen::summary_markdown(results);
-  for (const char* row : {
-           "| Regex on 1 MB, all matches (MATCH_ALL), JIT (ms) | 22.08 | 20.00 | 1.10 | ≤ 1.10 | "
-           "met |",
-           "| ontcomm gen1 vs a C program, same statements, p50 (ms) | 7.50 | 6.00 | 1.25 | ≤ "
-           "1.20 | **missed** |",
-           "| Burst of 200 simultaneous connects, slowest reply (ms) | 50.0 | – | – | ≤ 100 | met "
-           "|",
-       })
+  for (const char* row : GetParam().rows)
     EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
 }
 
-// The largest size against the smallest, whatever sizes lie between.
-TEST(OtherRows, QueryComparesTheLargestSizeWithTheSmallest) {
-  loadgen::RunResults results;
-  results.query = loadgen::CsvTable(
-      "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
-      "ancestors,ontologie-server,1000,10,0,40000,1,1,1\n"
-      "ancestors,ontologie-server,100000,10,0,90000,1,1,1\n"
-      "ancestors,ontologie-server,1000000,10,0,50000,1,1,1\n"
-      "ancestors,ontologie-tool,1000,10,0,40000,1,1,1\n"
-      "ancestors,ontologie-tool,1000000,10,0,64000,1,1,1\n"
-      "gen1,ontcomm-indexed,1000,10,0,8000,1,1,1\n");
-  std::string summary = loadgen::summary_markdown(results);
-  for (const char* row : {
-           "| ontologie ancestors, server layout, p50 at 1000000 terms vs 1000 (ms) | 50.00 | "
-           "40.00 "
-           "| 1.25 | ≤ 1.50 | met |",
-           "| ontologie ancestors, tool layout after index, p50 at 1000000 terms vs 1000 (ms) | "
-           "64.00 | 40.00 | 1.60 | ≤ 1.50 | **missed** |",
-           "| ontcomm gen1 after ontologie index, p50 at 1000000 terms vs 1000 (ms) | – | – | – | "
-           "≤ 1.50 | not measured |",
-       })
-    EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
-}
+using loadgen::RunResults;
 
-// Export against the client printing the same rows, import as rows per
-// second against LOAD DATA's, the export's memory against its bound.
-TEST(OtherRows, ExchangeRatiosAndMemory) {
-  loadgen::RunResults results;
-  results.exchange = loadgen::CsvTable(
-      "case,program,layout,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
-      "import,ontologie,tool,1000000,3,0,7000000,1,1,1\n"
-      "import,load-data,tool,1000000,3,0,2800000,1,1,1\n"
-      "export,ontologie,tool,1000000,3,0,7200000,1,1,1\n"
-      "export,mariadb,tool,1000000,3,0,6000000,1,1,1\n"
-      "import,ontologie,server,1000000,3,0,15000000,1,1,1\n");
-  results.exchange_memory =
-      loadgen::CsvTable("case,layout,table_terms,peak_rss_kb\nexport,tool,1000000,9216\n");
-  std::string summary = loadgen::summary_markdown(results);
-  for (const char* row : {
-           "| ontologie export (Turtle) vs mariadb --quick --batch, same rows, tool layout, "
-           "1000000 terms, p50 (s) | 7.20 | 6.00 | 1.20 | ≤ 1.50 | met |",
-           "| ontologie import of that file vs LOAD DATA LOCAL INFILE, tool layout, 1000000 terms, "
-           "p50 (s); ratio of rows/s | 7.00 | 2.80 | 0.40 | ≥ 0.50 | **missed** |",
-           "| ontologie import of that file vs LOAD DATA LOCAL INFILE, server layout, 1000000 "
-           "terms, p50 (s); ratio of rows/s | – | – | – | ≥ 0.50 | not measured |",
-           "| ontologie export peak memory, tool layout, 1000000 terms (MiB) | 9.0 |  |  | ≤ 64 | "
-           "met |",
-       })
-    EXPECT_NE(summary.find(row), std::string::npos) << row << "\n" << summary;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Phases, OtherRows,
+    testing::Values(
+        // The matcher takes the median repetition, the tool the C program.
+        OtherRowsCase{
+            "MatcherToolBurst",
+            {{&RunResults::matcher,
+              "name,iterations,real_time,cpu_time,time_unit\n"
+              "\"BM_Regex_1MB_All/1\",10,1,9000000,ns\n"
+              "\"BM_Regex_1MB_All/1_mean\",5,1,30000000,ns\n"
+              "\"BM_Regex_1MB_All/1_median\",5,1,22080000,ns\n"
+              "\"BM_Pcre2_1MB_All/1_median\",5,1,20000000,ns\n"},
+             {&RunResults::tool,
+              "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+              "gen1,ontcomm,1000,10,0,7500,1,1,1\n"
+              "gen1,c,1000,10,0,6000,1,1,1\n"
+              "gen1,ontcomm,100000,10,0,90000,1,1,1\n"},
+             {&RunResults::burst,
+              "round,clients,errors,p50_us,p99_us,max_us\n"
+              "1,200,0,1,1,30000\n2,200,0,1,1,1020000\n3,200,0,1,1,50000\n4,200,0,1,1,20000\n"}},
+            {"| Regex on 1 MB, all matches (MATCH_ALL), JIT (ms) | 22.08 | 20.00 | 1.10 | ≤ 1.10 | "
+             "met |",
+             "| ontcomm gen1 vs a C program, same statements, p50 (ms) | 7.50 | 6.00 | 1.25 | ≤ "
+             "1.20 | **missed** |",
+             "| Burst of 200 simultaneous connects, slowest reply (ms) | 50.0 | – | – | ≤ 100 | "
+             "met "
+             "|"}},
+        // The largest size against the smallest, whatever sizes lie between.
+        OtherRowsCase{
+            "Query",
+            {{&RunResults::query,
+              "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+              "ancestors,ontologie-server,1000,10,0,40000,1,1,1\n"
+              "ancestors,ontologie-server,100000,10,0,90000,1,1,1\n"
+              "ancestors,ontologie-server,1000000,10,0,50000,1,1,1\n"
+              "ancestors,ontologie-tool,1000,10,0,40000,1,1,1\n"
+              "ancestors,ontologie-tool,1000000,10,0,64000,1,1,1\n"
+              "gen1,ontcomm-indexed,1000,10,0,8000,1,1,1\n"}},
+            {"| ontologie ancestors, server layout, p50 at 1000000 terms vs 1000 (ms) | 50.00 | "
+             "40.00 "
+             "| 1.25 | ≤ 1.50 | met |",
+             "| ontologie ancestors, tool layout after index, p50 at 1000000 terms vs 1000 (ms) | "
+             "64.00 | 40.00 | 1.60 | ≤ 1.50 | **missed** |",
+             "| ontcomm gen1 after ontologie index, p50 at 1000000 terms vs 1000 (ms) | – | – | – "
+             "| "
+             "≤ 1.50 | not measured |"}},
+        // Export against the client printing the same rows, import as rows
+        // per second against LOAD DATA's, the export's memory against its
+        // bound.
+        OtherRowsCase{
+            "Exchange",
+            {{&RunResults::exchange,
+              "case,program,layout,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+              "import,ontologie,tool,1000000,3,0,7000000,1,1,1\n"
+              "import,load-data,tool,1000000,3,0,2800000,1,1,1\n"
+              "export,ontologie,tool,1000000,3,0,7200000,1,1,1\n"
+              "export,mariadb,tool,1000000,3,0,6000000,1,1,1\n"
+              "import,ontologie,server,1000000,3,0,15000000,1,1,1\n"},
+             {&RunResults::exchange_memory,
+              "case,layout,table_terms,peak_rss_kb\nexport,tool,1000000,9216\n"}},
+            {"| ontologie export (Turtle) vs mariadb --quick --batch, same rows, tool layout, "
+             "1000000 terms, p50 (s) | 7.20 | 6.00 | 1.20 | ≤ 1.50 | met |",
+             "| ontologie import of that file vs LOAD DATA LOCAL INFILE, tool layout, 1000000 "
+             "terms, p50 (s); ratio of rows/s | 7.00 | 2.80 | 0.40 | ≥ 0.50 | **missed** |",
+             "| ontologie import of that file vs LOAD DATA LOCAL INFILE, server layout, 1000000 "
+             "terms, p50 (s); ratio of rows/s | – | – | – | ≥ 0.50 | not measured |",
+             "| ontologie export peak memory, tool layout, 1000000 terms (MiB) | 9.0 |  |  | ≤ 64 "
+             "| "
+             "met |"}}),
+    [](const testing::TestParamInfo<OtherRowsCase>& info) { return std::string(info.param.name); });
 
 TEST(Profile, DividesEachSidesCountsByItsRequests) {
   loadgen::RunResults results;
