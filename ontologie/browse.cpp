@@ -51,19 +51,15 @@ std::vector<TermEntry> term_page(Database& db, const Layout& layout, const PageS
   }
   if (start.from) conditions.push_back(sql::from_text(layout, db.quote(*start.from)));
   if (!prefix.empty()) conditions.push_back(prefix_condition(db, layout, prefix));
-  std::string where;
-  for (const std::string& condition : conditions) {
-    where += (where.empty() ? " WHERE " : " AND ") + condition;
-  }
-  std::string query = sql::terms_with_ids(layout) + where +
+  std::string query = sql::terms_with_ids(layout) + sql::where_all(conditions) +
                       sql::in_term_order(layout, bounded(limit), start.offset);
   return entries(db, query);
 }
 
 long long term_count(Database& db, const Layout& layout, const std::string& prefix) {
-  std::string query = sql::count_rows(layout.terms);
-  if (!prefix.empty()) query += " WHERE " + prefix_condition(db, layout, prefix);
-  return db.number(query);
+  std::vector<std::string> conditions;
+  if (!prefix.empty()) conditions.push_back(prefix_condition(db, layout, prefix));
+  return db.number(sql::count_rows(layout.terms) + sql::where_all(conditions));
 }
 
 std::vector<TermEntry> top_terms(Database& db, const Layout& layout, std::size_t limit) {
@@ -103,7 +99,7 @@ std::vector<TermEntry> search_terms(Database& db, const Layout& layout, SearchMo
     if (auto error = pattern_error(pattern)) throw Error(ErrorKind::bad_input, *error);
     condition = sql::bytes_regexp(layout, db.quote(pattern));
   }
-  return entries(db, sql::terms_with_ids(layout) + " WHERE " + condition +
+  return entries(db, sql::terms_with_ids(layout) + sql::where_all({condition}) +
                          sql::in_term_order(layout, bounded(limit)));
 }
 

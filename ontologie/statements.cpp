@@ -204,6 +204,14 @@ std::string to_innodb(const char* table) {
   return std::string("ALTER TABLE ") + table + " ENGINE=InnoDB";
 }
 
+std::string where_all(const std::vector<std::string>& conditions) {
+  std::string where;
+  for (const std::string& condition : conditions) {
+    where += (where.empty() ? " WHERE " : " AND ") + condition;
+  }
+  return where;
+}
+
 std::string terms_with_ids(const Layout& layout) { return all_terms(layout); }
 
 std::string in_term_order(const Layout& layout, std::size_t limit, std::size_t offset) {

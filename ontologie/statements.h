@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ontologie/layout.h"
 
@@ -66,6 +67,8 @@ std::string to_innodb(const char* table);
 
 // Browsing (browse.cpp). Texts and patterns come quoted; limit is already
 // bounded by the caller.
+// " WHERE a AND b" of the conditions, empty for none.
+std::string where_all(const std::vector<std::string>& conditions);
 std::string terms_with_ids(const Layout& layout);  // SELECT id, text FROM terms
 std::string in_term_order(const Layout& layout, std::size_t limit, std::size_t offset = 0);
 std::string after_entry(const Layout& layout, const std::string& quoted_text, long long id);
