@@ -3,6 +3,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ontologie)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "ontologie developers <ontologie@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ontology of terms and generalisations in a MySQL database")
 # The summary is the description's first line; this is the rest of it.

@@ -96,7 +96,9 @@ expect_eq "reserved ports after the install" 42000 "$(inside cat /proc/sys/net/i
 inside unshare -m sh -c 'mount -o remount,bind,ro /proc/sys/net && dpkg -i /root/ontologie_*.deb' \
   >"$scratch/out" 2>&1 || fail "the install fails on a read-only /proc/sys: $(cat "$scratch/out")"
 
-step 1 $'s3cr3t-Pw\n'
+# A password with blanks, quotes, backslashes and what a shell or printf
+# would read: the service must still log in with it (step 2).
+step 1 $' P\'a"s\\s `w$1 %s\\\n'
 expect_eq "the password file" "600 root" "$(inside stat -c '%a %U' /etc/ontologie/password)"
 
 step 2

@@ -83,6 +83,16 @@ expect_eq "the first run after the second" "ok: term added" "$(echo 'insterm dog
 expect_eq "the tool" "#0 ok" "$(. "$scratch/run/db/ontcomm.env" && "$build/bin/ontcomm" insterm cat)"
 expect_eq "the server's tables" "ok: term has no generalisation" \
   "$(echo 'general cat' | client "$port")"
+# The banner names ontologie on both databases, and its web service.
+for shown in "server.env; .*ontologie terms" "ontcomm.env; .*ontologie terms" "ontologie serve"; do
+  grep -q "$shown" "$scratch/first.out" || fail "no [$shown] in: $(cat "$scratch/first.out")"
+done
+# shellcheck disable=SC1091
+expect_eq "ontologie on the server's" "$(printf 'cat\ndog')" \
+  "$(. "$scratch/run/db/server.env" && "$build/bin/ontologie" terms)"
+# shellcheck disable=SC1091
+expect_eq "ontologie on the tool's" "cat" \
+  "$(. "$scratch/run/db/ontcomm.env" && "$build/bin/ontologie" terms)"
 
 wait_banner waiting "$waiting" || fail "the waiting run did not serve: $(cat "$scratch/waiting.out")"
 grep -q "port $held is held" "$scratch/waiting.out" || fail "no word of the wait: $(cat "$scratch/waiting.out")"
