@@ -1,7 +1,8 @@
 // The queries that the front ends (the command line, the web service) run,
 // over either table layout. This header, with session.h (the connection
 // and the layout), error.h (the failures), ontology.h (the listings
-// each_term and each_relation, and term lookups) and exchange/formats.h
+// each_term and each_relation, and term lookups), browse.h (pages,
+// searches and a term's view, a screenful at a time) and exchange/formats.h
 // (the file formats), is the library's contract: a query returns its
 // result as values or hands it to a visitor, never prints, and reports
 // every failure as an Error of a kind, never as text or an exit status.
