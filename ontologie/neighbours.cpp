@@ -24,10 +24,9 @@ std::vector<std::string> neighbours(Database& db, const Layout& layout, const st
 void each_reached(Database& db, const Layout& layout, const std::string& term, Direction direction,
                   const std::function<void(int distance, std::string_view text)>& visit) {
   traverse_levels(db, layout, direction, term_ids(db, layout, term),
-                  [&visit](int distance, std::vector<Step>& reached) {
-                    std::sort(reached.begin(), reached.end(),
-                              [](const Step& a, const Step& b) { return a.text < b.text; });
-                    for (const Step& step : reached) visit(distance, step.text);
+                  [&visit](int distance, std::vector<std::string>& texts) {
+                    std::sort(texts.begin(), texts.end());
+                    for (const std::string& text : texts) visit(distance, text);
                   });
 }
 

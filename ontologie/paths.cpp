@@ -101,8 +101,8 @@ std::vector<std::string> lowest_common(Database& db, const Layout& layout, const
   Reach up_first = traverse(db, layout, Direction::UP, first_ids);
   Reach up_second = traverse(db, layout, Direction::UP, second_ids);
   std::unordered_set<TermId> common;
-  for (const auto& entry : up_first.distance) {
-    if (up_second.distance.count(entry.first)) common.insert(entry.first);
+  for (const auto& entry : up_first.text) {
+    if (up_second.text.count(entry.first)) common.insert(entry.first);
   }
   return lowest(up_first, common);
 }

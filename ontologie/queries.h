@@ -40,8 +40,8 @@ std::vector<std::string> neighbours(Database& db, const Layout& layout, const st
 
 // Every term reached from term in direction, level by level: visit gets
 // each term once, with its distance (1 for the first level), the levels in
-// order and each level sorted bytewise. Only the terms seen are held, so
-// memory follows the number of terms reached, not their texts.
+// order and each level sorted bytewise. The database keeps the terms seen;
+// only one level's texts are held here at a time.
 void each_reached(Database& db, const Layout& layout, const std::string& term, Direction direction,
                   const std::function<void(int distance, std::string_view text)>& visit);
 

@@ -83,6 +83,50 @@ std::string steps_to_terms(const Layout& layout, const char* from, const char* t
          " WHERE r." + from + " IN " + id_list;
 }
 
+namespace {
+
+// The steps from the terms in `from_table` (column id) on to stored terms,
+// the relation named r and the term reached t; joined in that order, so
+// that each step starts from the few terms reached last rather than from
+// the whole table of relations.
+std::string step_join(const Layout& layout, const char* from, const char* to,
+                      const char* from_table) {
+  return std::string(" FROM ") + from_table + " JOIN " + layout.relations + " r ON r." + from +
+         " = " + from_table + ".id JOIN " + layout.terms + " t ON t." + layout.term_id + " = r." +
+         to;
+}
+
+// The recursive table `reach` (id, distance) of the terms reached, each once
+// at its fewest steps: CYCLE ... RESTRICT drops a row whose term the table
+// holds already, and the database adds the rows of one distance per
+// iteration. The session's limit on iterations (1000 by default) is lifted
+// for the statement, since the walk ends on its own once no new term is
+// reached, and a chain may be deeper than that.
+std::string reach_table(const Layout& layout, const char* from, const char* to,
+                        const std::string& id_list) {
+  return std::string(
+             "SET STATEMENT max_recursive_iterations = 4294967295 FOR WITH RECURSIVE reach (id, "
+             "distance) AS (SELECT ") +
+         layout.term_id + ", CAST(0 AS UNSIGNED) FROM " + layout.terms + " WHERE " +
+         layout.term_id + " IN " + id_list + " UNION ALL SELECT STRAIGHT_JOIN r." + to +
+         ", reach.distance + 1" + step_join(layout, from, to, "reach") + ") CYCLE id RESTRICT ";
+}
+
+}  // namespace
+
+std::string reached_levels(const Layout& layout, const char* from, const char* to,
+                           const std::string& id_list) {
+  return reach_table(layout, from, to, id_list) + "SELECT reach.distance, t." + layout.term +
+         " FROM reach JOIN " + layout.terms + " t ON t." + layout.term_id +
+         " = reach.id WHERE reach.distance > 0 ORDER BY reach.distance";
+}
+
+std::string reached_steps(const Layout& layout, const char* from, const char* to,
+                          const std::string& id_list) {
+  return reach_table(layout, from, to, id_list) + "SELECT STRAIGHT_JOIN r." + from + ", r." + to +
+         ", t." + layout.term + step_join(layout, from, to, "reach");
+}
+
 // Driven from the relations, whose primary key leads every lookup of a term
 // by its identifier: a join from the terms would need an index on the
 // specific term, which the tool's tables lack, and then scan the relations

@@ -25,6 +25,16 @@ std::string steps_from(const Layout& layout, const char* from, const char* to,
 std::string steps_to_terms(const Layout& layout, const char* from, const char* to,
                            const std::string& id_list);
 
+// Traversals (traversal.cpp): the terms reached from the terms of id_list,
+// each at its distance, going from `from` to `to`; levels gives the
+// distance and text of each term reached but the start terms, nearest
+// first; steps gives every step (from, to, text of to) among the terms
+// reached.
+std::string reached_levels(const Layout& layout, const char* from, const char* to,
+                           const std::string& id_list);
+std::string reached_steps(const Layout& layout, const char* from, const char* to,
+                          const std::string& id_list);
+
 // The whole ontology for export (concept_stream.cpp).
 std::string concepts(const Layout& layout);
 

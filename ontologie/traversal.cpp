@@ -1,46 +1,63 @@
 #include "ontologie/traversal.h"
 
-#include <unordered_set>
+#include "ontologie/statements.h"
 
 namespace ontologie {
 
+namespace {
+
+struct Columns {
+  const char* from;
+  const char* to;
+};
+
+Columns columns_of(const Layout& layout, Direction direction) {
+  if (direction == Direction::UP) return {layout.specific, layout.general};
+  return {layout.general, layout.specific};
+}
+
+std::string id_list(const std::vector<TermId>& ids) {
+  std::string list = "(";
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) list += ',';
+    list += std::to_string(ids[i]);
+  }
+  return list + ")";
+}
+
+}  // namespace
+
 Reach traverse(Database& db, const Layout& layout, Direction direction,
-               const std::vector<TermId>& start, int max_steps) {
+               const std::vector<TermId>& start) {
   Reach reach;
-  std::vector<TermId> level;
-  for (auto& [id, text] : term_texts(db, layout, start)) {
-    reach.distance.emplace(id, 0);
-    reach.text.emplace(id, std::move(text));
-    level.push_back(id);
-  }
-  for (int depth = 1; !level.empty() && (max_steps < 0 || depth <= max_steps); ++depth) {
-    std::vector<TermId> next_level;
-    for (Step& step : steps_to_terms(db, layout, direction, level)) {
-      reach.next[step.from].push_back(step.to);
-      if (reach.distance.emplace(step.to, depth).second) {
-        reach.text.emplace(step.to, std::move(step.text));
-        next_level.push_back(step.to);
-      }
-    }
-    level.swap(next_level);
-  }
+  for (auto& [id, text] : term_texts(db, layout, start)) reach.text.emplace(id, std::move(text));
+  if (reach.text.empty()) return reach;
+  Columns c = columns_of(layout, direction);
+  db.each_row(sql::reached_steps(layout, c.from, c.to, id_list(start)), [&reach](const Row& row) {
+    TermId to = row.number(1);
+    reach.next[row.number(0)].push_back(to);
+    reach.text.emplace(to, row.text(2));
+  });
   return reach;
 }
 
-void traverse_levels(Database& db, const Layout& layout, Direction direction,
-                     const std::vector<TermId>& start,
-                     const std::function<void(int distance, std::vector<Step>& reached)>& visit) {
-  std::unordered_set<TermId> seen(start.begin(), start.end());
-  std::vector<TermId> level = start;
-  for (int depth = 1; !level.empty(); ++depth) {
-    std::vector<Step> reached;
-    for (Step& step : steps_to_terms(db, layout, direction, level)) {
-      if (seen.insert(step.to).second) reached.push_back(std::move(step));
+void traverse_levels(
+    Database& db, const Layout& layout, Direction direction, const std::vector<TermId>& start,
+    const std::function<void(int distance, std::vector<std::string>& texts)>& visit) {
+  if (start.empty()) return;
+  Columns c = columns_of(layout, direction);
+  int level = 0;
+  std::vector<std::string> texts;
+  db.each_row(sql::reached_levels(layout, c.from, c.to, id_list(start)), [&](const Row& row) {
+    int distance = static_cast<int>(row.number(0));
+    if (distance != level && !texts.empty()) {
+      visit(level, texts);
+      texts.clear();
     }
-    level.clear();
-    for (const Step& step : reached) level.push_back(step.to);
-    visit(depth, reached);
-  }
+    level = distance;
+    texts.emplace_back(row.text(1));
+  });
+  if (!texts.empty()) visit(level, texts);
 }
 
 }  // namespace ontologie

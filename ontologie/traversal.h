@@ -1,6 +1,7 @@
-// Breadth-first traversal of the stored relations, one level per round of
-// queries: each level's terms are looked up by their keys in batches, so
-// the work follows the part reached, not the size of the tables.
+// Traversal of the stored relations in one recursive statement: the
+// database walks the graph from the start terms, each term once, so that a
+// traversal costs one round trip whatever its depth, and the keys of the
+// tables keep the work to the part reached.
 #ifndef ONTOLOGIE_ONTOLOGIE_TRAVERSAL_H_
 #define ONTOLOGIE_ONTOLOGIE_TRAVERSAL_H_
 
@@ -15,25 +16,23 @@ namespace ontologie {
 
 // The stored terms reached from some start terms, going one way.
 struct Reach {
-  std::unordered_map<TermId, int> distance;  // fewest steps from a start term (0 for those)
-  std::unordered_map<TermId, std::string> text;
+  std::unordered_map<TermId, std::string> text;  // every term reached, the start terms included
   // Each reached term's steps to reached terms, in the traversal's direction.
   std::unordered_map<TermId, std::vector<TermId>> next;
 };
 
-// Follows relations from start (stored terms) in direction, at most
-// max_steps levels deep (-1: no limit). Every term is reached once, so the
-// traversal ends on cycles; relations naming a term that is not stored are
-// not followed.
+// Follows relations from start (stored terms) in direction. Every term is
+// reached once, so the traversal ends on cycles; relations naming a term
+// that is not stored are not followed.
 Reach traverse(Database& db, const Layout& layout, Direction direction,
-               const std::vector<TermId>& start, int max_steps = -1);
+               const std::vector<TermId>& start);
 
-// The same traversal, keeping only which terms were reached: hands each
-// level's newly reached terms (the steps that reached them first, the text
-// in each) to visit with the level's distance, 1 for the first.
-void traverse_levels(Database& db, const Layout& layout, Direction direction,
-                     const std::vector<TermId>& start,
-                     const std::function<void(int distance, std::vector<Step>& reached)>& visit);
+// The same traversal, keeping only which terms were reached: hands the
+// texts of the terms first reached at each distance (1 for the start
+// terms' neighbours) to visit, one distance at a time, nearest first.
+void traverse_levels(
+    Database& db, const Layout& layout, Direction direction, const std::vector<TermId>& start,
+    const std::function<void(int distance, std::vector<std::string>& texts)>& visit);
 
 }  // namespace ontologie
 

@@ -98,6 +98,31 @@ TEST_P(Graph, ChainClosedIntoALoop) {
   EXPECT_EQ(check.status, 1);
 }
 
+// A chain deeper than the database's default limit of 1000 iterations of
+// a recursive query: every traversal goes to its end.
+TEST_P(Graph, ChainDeeperThanTheRecursionLimit) {
+  const int n = 1200;
+  create_tables();
+  const std::string id = tool_layout() ? "ID_Term" : "ID_Termu";
+  const std::string columns =
+      tool_layout() ? "(ID_TermGen, ID_TermSpec)" : "(ID_Termu1, ID_Termu2)";
+  // d<i+1> is the generalisation of d<i>.
+  db->exec("INSERT INTO termy (" + id + ", Term) SELECT seq + 1, CONCAT('d', seq) FROM seq_0_to_" +
+           std::to_string(n - 1));
+  db->exec("INSERT INTO relacje " + columns + " SELECT seq + 2, seq + 1 FROM seq_0_to_" +
+           std::to_string(n - 2));
+  std::string up, down, path = "d0";
+  for (int i = 1; i < n; ++i) {
+    up += std::to_string(i) + "\td" + std::to_string(i) + "\n";
+    down += std::to_string(i) + "\td" + std::to_string(n - 1 - i) + "\n";
+    path += " > d" + std::to_string(i);
+  }
+  EXPECT_EQ(output({"ancestors", "d0"}), up);
+  EXPECT_EQ(output({"descendants", "d" + std::to_string(n - 1)}), down);
+  EXPECT_EQ(output({"paths", "d0"}), path + "\n");
+  EXPECT_EQ(output({"common", "d0", "d5"}), "d5\n");
+}
+
 TEST_P(Graph, UnknownTermIsStatusOne) {
   create_tables();
   add_term("dog");
