@@ -29,6 +29,8 @@ long long Row::number(unsigned i) const {
 Database::Database(const settings::DbSettings& where) : name_(where.database) {
   settings::ConnectOptions options;
   options.connect_timeout_s = kConnectTimeoutSeconds;
+  options.prepare = prepare_local_infile;
+  options.prepare_context = this;
   std::string error;
   if (!settings::open_connection(&handle_, where, options, &error))
     throw Error(ErrorKind::database_unavailable, "cannot connect to the database: " + error);

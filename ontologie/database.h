@@ -7,6 +7,7 @@
 #include <mysql.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,14 +63,40 @@ class Database {
   // text as a string literal for a statement: escaped, between quotes.
   std::string quote(std::string_view text);
 
+  // Appends the next rows of a load to out and returns true, or returns
+  // false once every row was handed over.
+  using RowSource = std::function<bool(std::string& out)>;
+
+  // Runs statement, a LOAD DATA LOCAL INFILE, feeding it the rows of source
+  // from memory: the file name in the statement is never opened. Returns the
+  // rows the database added, or nothing when the server does not take
+  // local data (the statement then changed nothing).
+  std::optional<unsigned long long> load_local(const std::string& statement,
+                                               const RowSource& source);
+
+  // The message of the first warning of the last statement, or "".
+  std::string first_warning();
+
+  // The character set of the connection, as LOAD DATA's CHARACTER SET
+  // clause names it, so that loaded texts are read as sent.
+  std::string character_set();
+
   void begin() { execute("START TRANSACTION"); }
   void commit() { execute("COMMIT"); }
   void rollback() { execute("ROLLBACK"); }
 
  private:
+  friend struct LocalInfile;
+  struct Load;
+
   [[noreturn]] void fail(const std::string& what);
+  // Before connecting: lets the server have local data (CLIENT_LOCAL_FILES)
+  // and makes the client library ask this object for it, so that no file
+  // a server names is ever opened.
+  static void prepare_local_infile(MYSQL* handle, void* self);
 
   MYSQL handle_;
+  Load* load_ = nullptr;  // the load in progress; between loads a server's request is refused
   std::string name_;
 };
 

@@ -1,8 +1,11 @@
 #include "ontologie/import_writer.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,6 +20,8 @@ namespace {
 // Rows per INSERT stop at about this many bytes, far below the smallest
 // packet limit a server is configured with in practice.
 const std::size_t kStatementBytes = 1 << 20;
+// Rows made at a time for a load: enough to fill the client's packets.
+const std::size_t kLoadChunkBytes = 1 << 16;
 
 struct Stored {
   std::unordered_map<std::string, TermId> ids;  // the lowest id of each text
@@ -37,8 +42,8 @@ Stored read_stored(Database& db, const Layout& layout) {
   return stored;
 }
 
-// The rows to add: new terms with the identifiers they will get, and the
-// relations as identifier pairs, both in the document's order.
+// The rows to add: new terms with the identifiers they will get, in the
+// document's order, and the relations as identifier pairs.
 struct Rows {
   std::vector<std::pair<TermId, const std::string*>> terms;
   std::vector<std::pair<TermId, TermId>> relations;
@@ -61,6 +66,10 @@ Rows plan_rows(const exchange::Document& doc, const Stored& stored) {
     std::pair<TermId, TermId> pair(id_of[rel.general], id_of[rel.specific]);
     if (stored.relations.empty() || !stored.relations.count(pair)) rows.relations.push_back(pair);
   }
+  // In the order of the relations' key, so that the database appends to its
+  // index instead of inserting all over it: loading them in the document's
+  // order took a third longer.
+  std::sort(rows.relations.begin(), rows.relations.end());
   return rows;
 }
 
@@ -85,8 +94,71 @@ void insert_rows(Database& db, const std::string& head, std::size_t count, Value
   if (in_statement > 0) send();
 }
 
-void write_rows(Database& db, const Layout& layout, const Rows& rows,
-                exchange::Progress& progress) {
+// text as a field of LOAD DATA's default format: tab between fields,
+// backslash escapes.
+void append_field(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+// Streams the rows through one LOAD DATA LOCAL INFILE: the rows travel as
+// one stream instead of many statements, which the database takes at its
+// loading speed. line(i, out) appends row i without its line end. Returns
+// false, having changed nothing, when the server does not take local data.
+template <typename Line>
+bool load_rows(Database& db, const std::string& statement, std::size_t count, Line line,
+               exchange::Progress& progress) {
+  std::size_t next = 0;
+  auto source = [&](std::string& out) {
+    std::size_t first = next;
+    while (next < count && out.size() < kLoadChunkBytes) {
+      line(next++, out);
+      out += '\n';
+    }
+    progress.add(next - first);
+    return next > first;
+  };
+  std::optional<unsigned long long> added = db.load_local(statement, source);
+  if (!added) return false;
+  // The server skips a row it cannot add (a key taken meanwhile) with a
+  // warning where an INSERT would fail; the import fails all the same.
+  if (*added != count) {
+    std::string why = db.first_warning();
+    if (why.empty())
+      why = "it added " + std::to_string(*added) + " of " + std::to_string(count) + " rows";
+    throw Error(ErrorKind::database_refused, "the database refused a statement: " + why);
+  }
+  return true;
+}
+
+void write_terms(Database& db, const Layout& layout, const Rows& rows,
+                 exchange::Progress& progress) {
+  if (rows.terms.empty()) return;
+  if (load_rows(
+          db, sql::load_terms(layout, db.character_set()), rows.terms.size(),
+          [&](std::size_t i, std::string& out) {
+            out += std::to_string(rows.terms[i].first);
+            out += '\t';
+            append_field(out, *rows.terms[i].second);
+          },
+          progress))
+    return;
   insert_rows(
       db, sql::insert_terms_head(layout), rows.terms.size(),
       [&](std::size_t i) {
@@ -94,6 +166,20 @@ void write_rows(Database& db, const Layout& layout, const Rows& rows,
                ")";
       },
       progress);
+}
+
+void write_relations(Database& db, const Layout& layout, const Rows& rows,
+                     exchange::Progress& progress) {
+  if (rows.relations.empty()) return;
+  if (load_rows(
+          db, sql::load_relations(layout, db.character_set()), rows.relations.size(),
+          [&](std::size_t i, std::string& out) {
+            out += std::to_string(rows.relations[i].first);
+            out += '\t';
+            out += std::to_string(rows.relations[i].second);
+          },
+          progress))
+    return;
   insert_rows(
       db, sql::insert_relations_head(layout), rows.relations.size(),
       [&](std::size_t i) {
@@ -101,6 +187,12 @@ void write_rows(Database& db, const Layout& layout, const Rows& rows,
                std::to_string(rows.relations[i].second) + ")";
       },
       progress);
+}
+
+void write_rows(Database& db, const Layout& layout, const Rows& rows,
+                exchange::Progress& progress) {
+  write_terms(db, layout, rows, progress);
+  write_relations(db, layout, rows, progress);
 }
 
 // Whether both tables take transactions (InnoDB: the server's, and the

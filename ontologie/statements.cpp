@@ -217,6 +217,30 @@ std::string max_term_id(const Layout& layout) {
   return std::string("SELECT MAX(") + layout.term_id + ") FROM " + layout.terms;
 }
 
+namespace {
+
+// The file name is a label only: the program's local-data handler feeds
+// the rows and opens no file.
+std::string load_into(const char* table, const std::string& character_set, const char* first,
+                      const char* second) {
+  return std::string("LOAD DATA LOCAL INFILE 'rows' INTO TABLE ") + table + " CHARACTER SET " +
+         character_set +
+         " FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n' (" + first +
+         ", " + second + ")";
+}
+
+}  // namespace
+
+std::string load_terms(const Layout& layout, const std::string& character_set) {
+  return load_into(layout.terms, character_set, layout.term_id, layout.term);
+}
+
+std::string load_relations(const Layout& layout, const std::string& character_set) {
+  return load_into(layout.relations, character_set, layout.general, layout.specific);
+}
+
+std::string first_warning() { return "SHOW WARNINGS LIMIT 1"; }
+
 std::string index_count(const std::string& quoted_table, const std::string& quoted_index) {
   return "SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
          "DATABASE() AND TABLE_NAME = " +

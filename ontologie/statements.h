@@ -65,6 +65,11 @@ std::string count_terms_from(const Layout& layout, long long first_id);
 std::string lock_both(const Layout& layout);
 std::string unlock_tables();
 std::string max_term_id(const Layout& layout);
+// LOAD DATA LOCAL INFILE of rows "id<TAB>text" and "general<TAB>specific",
+// fed from memory, read in the connection's character set.
+std::string load_terms(const Layout& layout, const std::string& character_set);
+std::string load_relations(const Layout& layout, const std::string& character_set);
+std::string first_warning();
 
 // Secondary indexes and engines (indexes.cpp).
 std::string index_count(const std::string& quoted_table, const std::string& quoted_index);

@@ -29,6 +29,12 @@ struct ConnectOptions {
   bool select_database = true;
   // Flags for mysql_real_connect, such as CLIENT_MULTI_STATEMENTS.
   unsigned long client_flags = 0;
+  // Called with the handle and prepare_context after the options above are
+  // set and before connecting, for options of the caller's own (such as
+  // its handler of local data, which must be in place before the server
+  // can ask for any).
+  void (*prepare)(MYSQL* handle, void* context) = nullptr;
+  void* prepare_context = nullptr;
 };
 
 // Initialises the caller's handle with mysql_init, sets the options and

@@ -139,6 +139,30 @@ void ImportErrors::refused_write_is_reported(bool innodb) {
   }
 }
 
+// A key of the test's own takes only the first of two new terms that start
+// alike: the database skips the row of a bulk load where it refuses an
+// INSERT, and the import fails all the same, with the database's words.
+TEST_P(ImportErrors, ARowTheDatabaseSkipsFailsTheImport) {
+  create_tables();
+  add_term("kept");
+  db->exec("ALTER TABLE termy ADD UNIQUE KEY first_letter (Term(1))");
+  const std::string path =
+      file_with("alike.csv", "kind,term,broader\r\nconcept,\"ab\",\r\nconcept,\"ac\",\r\n");
+  const ProcessResult r = run({"import", path});
+  EXPECT_EQ(r.status, 3);
+  const std::string refused =
+      "ontologie: the database refused a statement: Duplicate entry 'a' for key 'first_letter'";
+  if (tool_layout()) {
+    EXPECT_EQ(r.err, refused +
+                         "; written before the failure: 1 of 2 new terms (in the file's order up "
+                         "to \"ab\"), 0 of 0 new relations\n");
+    EXPECT_EQ(stored_terms(), (std::set<std::string>{"kept", "ab"}));
+  } else {
+    EXPECT_EQ(r.err, refused + "\n");
+    EXPECT_EQ(stored_terms(), std::set<std::string>{"kept"});
+  }
+}
+
 // Standard input is read twice too: once fast, once for the lines of what
 // is refused.
 TEST_P(ImportErrors, StandardInputNamesTheLinesOfWhatItRefuses) {
