@@ -1,5 +1,6 @@
 // The check and the figures of the whole ontology.
 #include <algorithm>
+#include <unordered_map>
 
 #include "ontologie/error.h"
 #include "ontologie/queries.h"
@@ -13,14 +14,21 @@ namespace {
 
 // Relations of which one side names no stored term, the missing side shown
 // as #IDENTIFIER.
-std::vector<std::string> missing_terms(Database& db, const Layout& layout) {
+std::vector<std::string> missing_terms(Database& db, const Layout& layout,
+                                       const WholeGraph& graph) {
+  std::vector<TermId> sides;
+  for (const Relation& relation : graph.dangling) {
+    sides.push_back(relation.general);
+    sides.push_back(relation.specific);
+  }
+  std::unordered_map<TermId, std::string> texts = term_texts(db, layout, sides);
+  auto side = [&texts](TermId id) {
+    auto found = texts.find(id);
+    return found == texts.end() ? "#" + std::to_string(id) : found->second;
+  };
   std::vector<std::string> lines;
-  db.each_row(sql::relations_missing_terms(layout), [&lines](const Row& row) {
-    auto side = [&row](unsigned id, unsigned found, unsigned text) {
-      return row.is_null(found) ? "#" + std::string(row.text(id)) : std::string(row.text(text));
-    };
-    lines.push_back("missing term: " + side(0, 2, 3) + "\t" + side(1, 4, 5));
-  });
+  for (const Relation& relation : graph.dangling)
+    lines.push_back("missing term: " + side(relation.general) + "\t" + side(relation.specific));
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -102,7 +110,7 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
     for (std::string& line : lines) findings.push_back(std::move(line));
   };
   add(self_relations(db, layout, graph));
-  add(missing_terms(db, layout));
+  add(missing_terms(db, layout, graph));
   add(duplicates(db, layout));
   return findings;
 }

@@ -41,14 +41,6 @@ void each_relation(
               [&visit](const Row& row) { visit(row.text(0), row.text(1)); });
 }
 
-std::vector<Relation> all_relations(Database& db, const Layout& layout) {
-  std::vector<Relation> relations;
-  db.each_row(sql::relations_between_terms(layout), [&relations](const Row& row) {
-    relations.push_back({row.number(0), row.number(1)});
-  });
-  return relations;
-}
-
 std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text) {
   std::vector<TermId> ids;
   // The comparison in the query follows the column's collation, which may

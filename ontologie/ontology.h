@@ -34,9 +34,6 @@ void each_relation(
     Database& db, const Layout& layout,
     const std::function<void(std::string_view general, std::string_view specific)>& visit);
 
-// Every relation between two stored terms, as identifiers, in no order.
-std::vector<Relation> all_relations(Database& db, const Layout& layout);
-
 // The identifiers of the rows that hold exactly text (byte for byte).
 // Raises Error::no_such_term when there is none.
 std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text);

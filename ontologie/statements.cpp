@@ -55,11 +55,6 @@ std::string sorted_relation_texts(const Layout& layout) {
          ", " + bytewise(s);
 }
 
-std::string relations_between_terms(const Layout& layout) {
-  return std::string("SELECT r.") + layout.general + ", r." + layout.specific +
-         relation_with_terms(layout);
-}
-
 std::string rows_of_text(const Layout& layout, const std::string& quoted_text) {
   return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms +
          " WHERE " + layout.term + " = " + quoted_text;
@@ -143,15 +138,6 @@ std::string concepts(const Layout& layout) {
          ") ORDER BY CAST(specific_text AS BINARY), CAST(general_text AS BINARY)";
 }
 
-std::string relations_missing_terms(const Layout& layout) {
-  const std::string id = layout.term_id;
-  return std::string("SELECT r.") + layout.general + ", r." + layout.specific + ", g." + id +
-         ", g." + layout.term + ", s." + id + ", s." + layout.term + " FROM " + layout.relations +
-         " r LEFT JOIN " + layout.terms + " g ON g." + id + " = r." + layout.general +
-         " LEFT JOIN " + layout.terms + " s ON s." + id + " = r." + layout.specific + " WHERE g." +
-         id + " IS NULL OR s." + id + " IS NULL";
-}
-
 std::string count_rows(const char* table) { return std::string("SELECT COUNT(*) FROM ") + table; }
 
 std::string table_columns(const char* terms, const char* relations) {
@@ -180,6 +166,10 @@ std::string all_terms(const Layout& layout) {
 std::string all_relations(const Layout& layout) {
   return std::string("SELECT ") + layout.general + ", " + layout.specific + " FROM " +
          layout.relations;
+}
+
+std::string all_term_ids(const Layout& layout) {
+  return std::string("SELECT ") + layout.term_id + " FROM " + layout.terms;
 }
 
 std::string insert_terms_head(const Layout& layout) {

@@ -17,7 +17,6 @@ namespace ontologie::sql {
 // are the relation columns a step leaves from and arrives at.
 std::string sorted_terms(const Layout& layout);
 std::string sorted_relation_texts(const Layout& layout);
-std::string relations_between_terms(const Layout& layout);
 std::string rows_of_text(const Layout& layout, const std::string& quoted_text);
 std::string texts_of_ids(const Layout& layout, const std::string& id_list);
 std::string steps_from(const Layout& layout, const char* from, const char* to,
@@ -38,8 +37,7 @@ std::string reached_steps(const Layout& layout, const char* from, const char* to
 // The whole ontology for export (concept_stream.cpp).
 std::string concepts(const Layout& layout);
 
-// The check (checks.cpp), and counts.
-std::string relations_missing_terms(const Layout& layout);
+// Counts.
 std::string count_rows(const char* table);
 
 // Which layout the tables have (layout.cpp): each table's columns.
@@ -54,9 +52,10 @@ std::string check_tables(const std::string& table_list);
 // length in bytes from shortest to longest.
 std::string terms_of_length(const Layout& layout, std::size_t shortest, std::size_t longest);
 
-// Import (import_writer.cpp).
+// Import (import_writer.cpp), and the whole graph (whole_graph.cpp).
 std::string all_terms(const Layout& layout);
 std::string all_relations(const Layout& layout);
+std::string all_term_ids(const Layout& layout);
 std::string insert_terms_head(const Layout& layout);
 std::string insert_relations_head(const Layout& layout);
 std::string transactional_table_count(const Layout& layout);

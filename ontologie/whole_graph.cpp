@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ontologie/statements.h"
+
 namespace ontologie {
 
 namespace {
@@ -11,11 +13,40 @@ std::size_t distinct(std::vector<TermId>& ids) {
   return static_cast<std::size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
 }
 
+// Every stored identifier, sorted.
+std::vector<TermId> stored_ids(Database& db, const Layout& layout) {
+  std::vector<TermId> ids;
+  db.each_row(sql::all_term_ids(layout), [&ids](const Row& row) { ids.push_back(row.number(0)); });
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// The relations between stored terms; the others go to dangling. Both
+// tables are read as they lie and joined here: the database's join of a
+// million relations with the terms took several times as long, and check
+// joined them twice.
+std::vector<Relation> split_relations(Database& db, const Layout& layout,
+                                      std::vector<Relation>& dangling) {
+  const std::vector<TermId> stored = stored_ids(db, layout);
+  auto is_stored = [&stored](TermId id) {
+    return std::binary_search(stored.begin(), stored.end(), id);
+  };
+  std::vector<Relation> relations;
+  db.each_row(sql::all_relations(layout), [&](const Row& row) {
+    Relation relation{row.number(0), row.number(1)};
+    if (is_stored(relation.general) && is_stored(relation.specific))
+      relations.push_back(relation);
+    else
+      dangling.push_back(relation);
+  });
+  return relations;
+}
+
 }  // namespace
 
 WholeGraph load_whole_graph(Database& db, const Layout& layout) {
   WholeGraph graph;
-  std::vector<Relation> relations = all_relations(db, layout);
+  std::vector<Relation> relations = split_relations(db, layout, graph.dangling);
   graph.relations = relations.size();
   std::vector<TermId> generals, specifics;
   generals.reserve(relations.size());

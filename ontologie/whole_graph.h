@@ -20,6 +20,7 @@ struct WholeGraph {
   std::size_t relations = 0;         // relations between stored terms, self-relations included
   std::size_t with_general = 0;      // terms that have a generalisation
   std::size_t with_specific = 0;     // terms that have a specialisation
+  std::vector<Relation> dangling;    // relations of which a side names no stored term
 };
 
 WholeGraph load_whole_graph(Database& db, const Layout& layout);
