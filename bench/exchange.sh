@@ -4,7 +4,9 @@
 #   rows of the same query (mariadb --quick --batch), and the export's peak
 #   memory;
 #   import of that export into empty tables beside LOAD DATA LOCAL INFILE of
-#   the same rows (its terms and its relations as tab-separated files).
+#   the same rows (its terms and its relations as tab-separated files), and
+#   the import's peak memory;
+#   check and stats on the tables of phase_query, and their peak memory.
 # Every run starts from empty tables, made afresh inside the timed command.
 
 # timed_exchange CASE PROGRAM LAYOUT TERMS -- COMMAND...
@@ -46,6 +48,18 @@ exchange_layout() {  # exchange_layout LAYOUT TERMS
     mariadb --defaults-file='$work/db/admin.cnf' --local-infile=1 ontologie_bench_import -e \"
       LOAD DATA LOCAL INFILE '$work/terms.tsv' INTO TABLE $terms ($id, $term);
       LOAD DATA LOCAL INFILE '$work/relations.tsv' INTO TABLE $relations ($general, $specific)\""
+  bash -c "$(empty_tables "$layout")" &&
+    ONTOLOGIE_DB_NAME=ontologie_bench_import /usr/bin/time -f "import,$layout,$n,%M" -a \
+      -o "$out/exchange_memory.csv" "$build/bin/ontologie" import "$file" >/dev/null ||
+    failed "import memory $layout"
+  local command
+  for command in check stats; do
+    timed_exchange "$command" ontologie "$layout" "$n" -- \
+      env ONTOLOGIE_DB_NAME="$src" "$build/bin/ontologie" "$command"
+    ONTOLOGIE_DB_NAME=$src /usr/bin/time -f "$command,$layout,$n,%M" -a \
+      -o "$out/exchange_memory.csv" "$build/bin/ontologie" "$command" >/dev/null ||
+      failed "$command memory $layout"
+  done
   # The imported copy: tables as their program makes them, without the
   # query phase's keys.
   timed_exchange export ontologie "$layout" "$n" -- \

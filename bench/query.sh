@@ -42,6 +42,22 @@ INSERT INTO $relations ($general, $specific) VALUES (1, 8000001);
 SQL
 }
 
+# time_statements LAYOUT TERMS: each traversal's statement run by the
+# database's client, beside the traversal.
+time_statements() {
+  local db=ontologie_bench_q$1 last first terms relations term id general specific command start
+  local client=(mariadb --defaults-file="$work/db/admin.cnf" --batch "$db" -e)
+  eval "$("$loadgen" layout --layout "$1")"
+  last=$("${client[@]}" "SELECT $id FROM $terms WHERE $term = 'chain$query_chain'" -N)
+  first=$("${client[@]}" "SELECT $id FROM $terms WHERE $term = 'chain1'" -N)
+  for command in ancestors descendants paths; do
+    start=$last
+    [ "$command" != descendants ] || start=$first
+    timed_query "$command" "mariadb-$1" "$2" -- "${client[@]}" \
+      "$("$loadgen" statements --case "$command" --layout "$1" --start "$start")"
+  done
+}
+
 # The expected outputs along the chain, one line each, as the commands
 # write them.
 chain_up() { seq $((query_chain - 1)) -1 1 | awk '{ printf "%d\tchain%d\n", NR, $1 }'; printf '%d\tp0\n' "$query_chain"; }
@@ -76,7 +92,10 @@ phase_query() {
     loaded=$n
     # Once is enough: the keys then grow with the table.
     ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontologie" index || failed "ontologie index"
-    for layout in server tool; do time_traversals "$layout" "$n"; done
+    for layout in server tool; do
+      time_traversals "$layout" "$n"
+      [ "$n" != "${sizes##* }" ] || time_statements "$layout" "$n"
+    done
     m=$((n / 2))
     timed_query insterm ontcomm-indexed "$n" --expect $'#0 ok\n' -- \
       env ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontcomm" insterm "qi${n}n{i}"

@@ -6,6 +6,7 @@
 #include "bench/loadgen/subcommands.h"
 #include "ontologie/concept_stream.h"
 #include "ontologie/layout.h"
+#include "ontologie/statements.h"
 #include "settings/db_settings.h"
 
 namespace loadgen {
@@ -35,12 +36,36 @@ int layout_command(const Options& options) {
   return 0;
 }
 
+bool is_traversal(const std::string& name) {
+  return name == "ancestors" || name == "descendants" || name == "paths";
+}
+
+// The one statement of ontologie's traversal `name` from the term numbered
+// start.
+std::string traversal_statement(const std::string& name, const ontologie::Layout& layout,
+                                long start) {
+  const std::string list = "(" + std::to_string(start) + ")";
+  if (name == "descendants")
+    return ontologie::sql::reached_levels(layout, layout.general, layout.specific, list);
+  if (name == "paths")
+    return ontologie::sql::reached_steps(layout, layout.specific, layout.general, list);
+  return ontologie::sql::reached_levels(layout, layout.specific, layout.general, list);
+}
+
 // statements --case insterm|gen --term T: one statement a line; --case
-// export --layout server|tool: the statement that ontologie's export streams.
+// export --layout server|tool: the statement that ontologie's export
+// streams; --case ancestors|descendants|paths --layout server|tool --start
+// ID: the traversal's statement from the term numbered ID.
 int statements_command(const Options& options) {
   std::string name = options.text("case", "");
   if (name == "export") {
     std::printf("%s\n", ontologie::concepts_query(layout_option(options)).c_str());
+    return 0;
+  }
+  if (is_traversal(name)) {
+    long start = options.number("start", 0);
+    if (start <= 0) throw std::invalid_argument("--start must be a term's identifier");
+    std::printf("%s\n", traversal_statement(name, layout_option(options), start).c_str());
     return 0;
   }
   std::string term = options.text("term", "");
@@ -51,7 +76,8 @@ int statements_command(const Options& options) {
   else if (name == "gen")
     statements = tool_gen_statements(target_from_environment(), term);
   else
-    throw std::invalid_argument("--case must be insterm, gen or export");
+    throw std::invalid_argument(
+        "--case must be insterm, gen, export, ancestors, descendants or paths");
   for (const std::string& s : statements) std::printf("%s\n", s.c_str());
   return 0;
 }

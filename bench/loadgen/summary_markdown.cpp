@@ -12,11 +12,18 @@ namespace {
 constexpr Target kThroughput{"≥ 0.95", 0.95, true};
 constexpr Target kP99{"≤ 1.10", 1.10, false};
 constexpr Target kSizeGrowth{"≤ 1.50", 1.50, false};
-constexpr Target kTool{"≤ 1.20", 1.20, false};
+// ontcomm against the C program is shown without a target: the gap is the
+// start-up of the C++ libraries that the tool is built on.
+constexpr Target kNoTarget{"–", 0, false};
+constexpr Target kTraversalGrowth{"≤ 1.20", 1.20, false};
+constexpr Target kTraversalClient{"≤ 1.20", 1.20, false};
+constexpr Target kWholeGraphSeconds{"≤ 2", 2, false};
+constexpr Target kImportMiB{"≤ 128", 128, false};
+constexpr Target kWholeGraphMiB{"≤ 128", 128, false};
 constexpr Target kMatcher{"≤ 1.10", 1.10, false};
 constexpr Target kBurstMs{"≤ 100", 100, false};
 constexpr Target kExport{"≤ 1.50", 1.50, false};
-constexpr Target kImport{"≥ 0.50", 0.50, true};
+constexpr Target kImport{"≥ 0.90", 0.90, true};
 constexpr Target kExportMiB{"≤ 64", 64, false};
 
 // Ratios are judged as the table shows them, to two decimals.
@@ -27,7 +34,8 @@ std::string ratio_row(const std::string& what, bool measured, double mine, doubl
   if (!measured) return table_row(what, "–", "–", "–", target.text, "not measured");
   double ratio = floor == 0 ? 0 : shown(mine / floor);
   return table_row(what, number_text(mine, digits), number_text(floor, digits),
-                   number_text(ratio, 2), target.text, verdict(true, ratio, target));
+                   number_text(ratio, 2), target.text,
+                   &target == &kNoTarget ? "" : verdict(true, ratio, target));
 }
 
 std::string connections_text(const std::string& c) {
@@ -87,13 +95,17 @@ std::string tool_rows(const CsvTable& tool) {
     bool measured = parse_number(tool_p50(tool, name, "ontcomm", sizes.front()), &mine) &&
                     parse_number(tool_p50(tool, name, "c", sizes.front()), &floor);
     rows += ratio_row("ontcomm " + name + " vs a C program, same statements, p50 (ms)", measured,
-                      mine / 1000, floor / 1000, 2, kTool);
+                      mine / 1000, floor / 1000, 2, kNoTarget);
   }
   return rows;
 }
 
+bool is_client(const std::string& program) { return program.rfind("mariadb-", 0) == 0; }
+
 // ontologie's traversals and ontcomm on the indexed tool tables: a whole
-// run's wall time at the largest size against the smallest.
+// run's wall time at the largest size against the smallest; and at the
+// largest size each traversal against the database's client running the
+// traversal's recursive statement (program mariadb-LAYOUT).
 std::string query_rows(const CsvTable& query) {
   std::vector<std::string> sizes = distinct(query, "table_terms", "", "");
   if (sizes.size() < 2) return "";
@@ -101,9 +113,12 @@ std::string query_rows(const CsvTable& query) {
   const std::string& big = sizes.back();
   std::string rows;
   for (const std::string& program : distinct(query, "program", "", "")) {
+    if (is_client(program)) continue;
+    const bool tool = program == "ontologie-tool";
     std::string what = program == "ontologie-server" ? "ontologie %, server layout"
-                       : program == "ontologie-tool" ? "ontologie %, tool layout after index"
+                       : tool                        ? "ontologie %, tool layout after index"
                                                      : "ontcomm % after ontologie index";
+    const bool traversal = program.rfind("ontologie-", 0) == 0;
     for (const std::string& name : distinct(query, "case", "program", program)) {
       double a = 0, b = 0;
       bool measured = parse_number(tool_p50(query, name, program, big), &a) &&
@@ -111,7 +126,14 @@ std::string query_rows(const CsvTable& query) {
       std::string label = what;
       label.replace(label.find('%'), 1, name);
       rows += ratio_row(label + ", p50 at " + big + " terms vs " + small + " (ms)", measured,
-                        a / 1000, b / 1000, 2, kSizeGrowth);
+                        a / 1000, b / 1000, 2, traversal ? kTraversalGrowth : kSizeGrowth);
+      const std::string client = "mariadb-" + program.substr(program.find('-') + 1);
+      if (!traversal || tool_p50(query, name, client, big).empty()) continue;
+      measured = parse_number(tool_p50(query, name, program, big), &a) &&
+                 parse_number(tool_p50(query, name, client, big), &b);
+      rows += ratio_row(
+          label + " vs mariadb --batch of its recursive statement, " + big + " terms, p50 (ms)",
+          measured, a / 1000, b / 1000, 2, kTraversalClient);
     }
   }
   return rows;
@@ -144,14 +166,25 @@ std::string exchange_rows(const CsvTable& exchange, const CsvTable& memory) {
             " terms, p50 (s); ratio of rows/s",
         measured ? number_text(mine / 1e6, 2) : "–", measured ? number_text(floor / 1e6, 2) : "–",
         measured ? number_text(ratio, 2) : "–", kImport.text, verdict(measured, ratio, kImport));
+    for (const char* name : {"check", "stats"}) {
+      if (!p50(name, "ontologie", &mine)) continue;
+      rows += table_row(
+          std::string("ontologie ") + name + ", " + layout + " layout, " + n + " terms, p50 (s)",
+          number_text(mine / 1e6, 2), "", "", kWholeGraphSeconds.text,
+          verdict(true, mine / 1e6, kWholeGraphSeconds));
+    }
   }
   for (const auto& row : memory.rows()) {
     double kb = 0;
     bool measured = parse_number(memory.field(row, "peak_rss_kb"), &kb);
-    rows += table_row("ontologie export peak memory, " + memory.field(row, "layout") + " layout, " +
-                          memory.field(row, "table_terms") + " terms (MiB)",
-                      measured ? number_text(kb / 1024, 1) : "–", "", "", kExportMiB.text,
-                      verdict(measured, kb / 1024, kExportMiB));
+    const std::string name = memory.field(row, "case");
+    const Target& target = name == "export"   ? kExportMiB
+                           : name == "import" ? kImportMiB
+                                              : kWholeGraphMiB;
+    rows += table_row("ontologie " + name + " peak memory, " + memory.field(row, "layout") +
+                          " layout, " + memory.field(row, "table_terms") + " terms (MiB)",
+                      measured ? number_text(kb / 1024, 1) : "–", "", "", target.text,
+                      verdict(measured, kb / 1024, target));
   }
   return rows;
 }

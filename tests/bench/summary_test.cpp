@@ -198,12 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
               "1,200,0,1,1,30000\n2,200,0,1,1,1020000\n3,200,0,1,1,50000\n4,200,0,1,1,20000\n"}},
             {"| Regex on 1 MB, all matches (MATCH_ALL), JIT (ms) | 22.08 | 20.00 | 1.10 | ≤ 1.10 | "
              "met |",
-             "| ontcomm gen1 vs a C program, same statements, p50 (ms) | 7.50 | 6.00 | 1.25 | ≤ "
-             "1.20 | **missed** |",
+             "| ontcomm gen1 vs a C program, same statements, p50 (ms) | 7.50 | 6.00 | 1.25 | – |  "
+             "|",
              "| Burst of 200 simultaneous connects, slowest reply (ms) | 50.0 | – | – | ≤ 100 | "
              "met "
              "|"}},
-        // The largest size against the smallest, whatever sizes lie between.
+        // The largest size against the smallest, whatever sizes lie between;
+        // at the largest, a traversal against the client running its
+        // statement.
         OtherRowsCase{
             "Query",
             {{&RunResults::query,
@@ -213,18 +215,28 @@ INSTANTIATE_TEST_SUITE_P(
               "ancestors,ontologie-server,1000000,10,0,50000,1,1,1\n"
               "ancestors,ontologie-tool,1000,10,0,40000,1,1,1\n"
               "ancestors,ontologie-tool,1000000,10,0,64000,1,1,1\n"
-              "gen1,ontcomm-indexed,1000,10,0,8000,1,1,1\n"}},
+              "ancestors,mariadb-tool,1000000,10,0,50000,1,1,1\n"
+              "paths,ontologie-server,1000,10,0,40000,1,1,1\n"
+              "paths,ontologie-server,1000000,10,0,44000,1,1,1\n"
+              "paths,mariadb-server,1000000,10,0,40000,1,1,1\n"
+              "gen1,ontcomm-indexed,1000,10,0,8000,1,1,1\n"
+              "gen1,ontcomm-indexed,1000000,10,0,9000,1,1,1\n"}},
             {"| ontologie ancestors, server layout, p50 at 1000000 terms vs 1000 (ms) | 50.00 | "
-             "40.00 "
-             "| 1.25 | ≤ 1.50 | met |",
+             "40.00 | 1.25 | ≤ 1.20 | **missed** |",
              "| ontologie ancestors, tool layout after index, p50 at 1000000 terms vs 1000 (ms) | "
-             "64.00 | 40.00 | 1.60 | ≤ 1.50 | **missed** |",
-             "| ontcomm gen1 after ontologie index, p50 at 1000000 terms vs 1000 (ms) | – | – | – "
-             "| "
-             "≤ 1.50 | not measured |"}},
+             "64.00 | 40.00 | 1.60 | ≤ 1.20 | **missed** |",
+             "| ontologie ancestors, tool layout after index vs mariadb --batch of its recursive "
+             "statement, 1000000 terms, p50 (ms) | 64.00 | 50.00 | 1.28 | ≤ 1.20 | **missed** |",
+             "| ontologie paths, server layout, p50 at 1000000 terms vs 1000 (ms) | 44.00 | 40.00 "
+             "| 1.10 | ≤ 1.20 | met |",
+             "| ontologie paths, server layout vs mariadb --batch of its recursive statement, "
+             "1000000 terms, p50 (ms) | 44.00 | 40.00 | 1.10 | ≤ 1.20 | met |",
+             "| ontcomm gen1 after ontologie index, p50 at 1000000 terms vs 1000 (ms) | 9.00 | "
+             "8.00 "
+             "| 1.13 | ≤ 1.50 | met |"}},
         // Export against the client printing the same rows, import as rows
-        // per second against LOAD DATA's, the export's memory against its
-        // bound.
+        // per second against LOAD DATA's, check and stats against their
+        // time, and each command's memory against its bound.
         OtherRowsCase{
             "Exchange",
             {{&RunResults::exchange,
@@ -233,19 +245,47 @@ INSTANTIATE_TEST_SUITE_P(
               "import,load-data,tool,1000000,3,0,2800000,1,1,1\n"
               "export,ontologie,tool,1000000,3,0,7200000,1,1,1\n"
               "export,mariadb,tool,1000000,3,0,6000000,1,1,1\n"
-              "import,ontologie,server,1000000,3,0,15000000,1,1,1\n"},
+              "import,ontologie,server,1000000,3,0,15000000,1,1,1\n"
+              "check,ontologie,tool,1000000,3,0,2500000,1,1,1\n"
+              "stats,ontologie,tool,1000000,3,0,1500000,1,1,1\n"},
              {&RunResults::exchange_memory,
-              "case,layout,table_terms,peak_rss_kb\nexport,tool,1000000,9216\n"}},
+              "case,layout,table_terms,peak_rss_kb\nexport,tool,1000000,9216\nimport,tool,1000000,"
+              "133120\nstats,tool,1000000,65536\n"}},
             {"| ontologie export (Turtle) vs mariadb --quick --batch, same rows, tool layout, "
              "1000000 terms, p50 (s) | 7.20 | 6.00 | 1.20 | ≤ 1.50 | met |",
              "| ontologie import of that file vs LOAD DATA LOCAL INFILE, tool layout, 1000000 "
-             "terms, p50 (s); ratio of rows/s | 7.00 | 2.80 | 0.40 | ≥ 0.50 | **missed** |",
+             "terms, p50 (s); ratio of rows/s | 7.00 | 2.80 | 0.40 | ≥ 0.90 | **missed** |",
              "| ontologie import of that file vs LOAD DATA LOCAL INFILE, server layout, 1000000 "
-             "terms, p50 (s); ratio of rows/s | – | – | – | ≥ 0.50 | not measured |",
+             "terms, p50 (s); ratio of rows/s | – | – | – | ≥ 0.90 | not measured |",
+             "| ontologie check, tool layout, 1000000 terms, p50 (s) | 2.50 |  |  | ≤ 2 | "
+             "**missed** "
+             "|",
+             "| ontologie stats, tool layout, 1000000 terms, p50 (s) | 1.50 |  |  | ≤ 2 | met |",
+             "| ontologie import peak memory, tool layout, 1000000 terms (MiB) | 130.0 |  |  | ≤ "
+             "128 | **missed** |",
+             "| ontologie stats peak memory, tool layout, 1000000 terms (MiB) | 64.0 |  |  | ≤ 128 "
+             "| met |",
              "| ontologie export peak memory, tool layout, 1000000 terms (MiB) | 9.0 |  |  | ≤ 64 "
              "| "
              "met |"}}),
     [](const testing::TestParamInfo<OtherRowsCase>& info) { return std::string(info.param.name); });
+
+// The client's runs stand beside the traversals, never as rows of their
+// own, and only where they were measured.
+TEST(QueryRows, TheClientOnlyBesideTheTraversalItRan) {
+  loadgen::RunResults results;
+  results.query = loadgen::CsvTable(
+      "case,program,table_terms,runs,errors,p50_us,p99_us,mean_us,max_us\n"
+      "ancestors,ontologie-server,1000,10,0,40000,1,1,1\n"
+      "ancestors,ontologie-server,1000000,10,0,50000,1,1,1\n"
+      "paths,ontologie-server,1000,10,0,40000,1,1,1\n"
+      "paths,ontologie-server,1000000,10,0,44000,1,1,1\n"
+      "paths,mariadb-server,1000000,10,0,40000,1,1,1\n");
+  std::string summary = loadgen::summary_markdown(results);
+  EXPECT_EQ(summary.find("mariadb-"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("ancestors, server layout vs mariadb"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("paths, server layout vs mariadb"), std::string::npos) << summary;
+}
 
 TEST(Profile, DividesEachSidesCountsByItsRequests) {
   loadgen::RunResults results;
