@@ -62,8 +62,12 @@ long long term_count(Database& db, const Layout& layout, const std::string& pref
   return db.number(sql::count_rows(layout.terms) + sql::where_all(conditions));
 }
 
-std::vector<TermEntry> top_terms(Database& db, const Layout& layout, std::size_t limit) {
-  return entries(db, sql::top_terms(layout, bounded(limit)));
+std::vector<Neighbour> top_terms(Database& db, const Layout& layout, std::size_t limit) {
+  std::vector<Neighbour> found;
+  db.each_row(sql::top_terms(layout, bounded(limit)), [&found](const Row& row) {
+    found.push_back({row.number(0), std::string(row.text(1)), row.number(2)});
+  });
+  return found;
 }
 
 std::optional<SearchMode> search_mode_named(const std::string& word) {

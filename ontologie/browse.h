@@ -42,10 +42,6 @@ std::vector<TermEntry> term_page(Database& db, const Layout& layout, const PageS
 // How many terms are stored; with a prefix, how many begin with it.
 long long term_count(Database& db, const Layout& layout, const std::string& prefix = "");
 
-// Up to limit (at most kMaxBrowseRows) top terms, those without a stored
-// generalisation other than themselves, sorted as term_page sorts.
-std::vector<TermEntry> top_terms(Database& db, const Layout& layout, std::size_t limit);
-
 enum class SearchMode { PREFIX, SUBSTRING, REGEX };
 
 // The mode that the word names ("prefix", "substring", "regex"), or none.
@@ -68,6 +64,11 @@ struct Neighbour {
   std::string text;
   long long narrower = 0;
 };
+
+// Up to limit (at most kMaxBrowseRows) top terms, those without a stored
+// generalisation other than themselves, sorted as term_page sorts, each
+// with its count of specialisations.
+std::vector<Neighbour> top_terms(Database& db, const Layout& layout, std::size_t limit);
 
 // A stored term (every row of the text, as one) with its direct
 // generalisations and specialisations, each sorted bytewise and at most

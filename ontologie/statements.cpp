@@ -8,6 +8,14 @@ std::string bytewise(const std::string& column) { return "CAST(" + column + " AS
 
 std::string col(const char* table, const char* column) { return std::string(table) + "." + column; }
 
+// How many stored terms are one step below the row of alias.
+std::string specialisation_count(const Layout& layout, const char* alias) {
+  return "(SELECT COUNT(DISTINCT " + col("c", layout.specific) + ") FROM " + layout.relations +
+         " c JOIN " + layout.terms + " s ON " + col("s", layout.term_id) + " = " +
+         col("c", layout.specific) + " WHERE " + col("c", layout.general) + " = " +
+         col(alias, layout.term_id) + ")";
+}
+
 // One part of the term view: the neighbours one step from the rows of the
 // term, in one direction, with their own specialisation counts.
 std::string neighbour_part(const Layout& layout, const std::string& text, int part,
@@ -15,12 +23,11 @@ std::string neighbour_part(const Layout& layout, const std::string& text, int pa
   const char* from = part == 1 ? layout.specific : layout.general;
   const char* to = part == 1 ? layout.general : layout.specific;
   return "(SELECT " + std::to_string(part) + ", " + col("n", layout.term_id) + ", " +
-         col("n", layout.term) + ", " + col("t", layout.term) + ", (SELECT COUNT(DISTINCT " +
-         col("c", layout.specific) + ") FROM " + layout.relations + " c WHERE " +
-         col("c", layout.general) + " = " + col("n", layout.term_id) + "), 0 FROM " + layout.terms +
-         " t JOIN " + layout.relations + " r ON " + col("r", from) + " = " +
-         col("t", layout.term_id) + " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) +
-         " = " + col("r", to) + " WHERE " + col("t", layout.term) + " = " + text + " ORDER BY " +
+         col("n", layout.term) + ", " + col("t", layout.term) + ", " +
+         specialisation_count(layout, "n") + ", 0 FROM " + layout.terms + " t JOIN " +
+         layout.relations + " r ON " + col("r", from) + " = " + col("t", layout.term_id) +
+         " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) + " = " + col("r", to) +
+         " WHERE " + col("t", layout.term) + " = " + text + " ORDER BY " +
          bytewise(col("n", layout.term)) + " LIMIT " + std::to_string(limit) + ")";
 }
 
@@ -301,9 +308,11 @@ std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern
 }
 
 std::string top_terms(const Layout& layout, std::size_t limit) {
-  return all_terms(layout) + " t WHERE NOT EXISTS (SELECT 1 FROM " + layout.relations + " r JOIN " +
-         layout.terms + " g ON " + col("g", layout.term_id) + " = " + col("r", layout.general) +
-         " WHERE " + col("r", layout.specific) + " = " + col("t", layout.term_id) + " AND " +
+  return "SELECT " + col("t", layout.term_id) + ", " + col("t", layout.term) + ", " +
+         specialisation_count(layout, "t") + " FROM " + layout.terms +
+         " t WHERE NOT EXISTS (SELECT 1 FROM " + layout.relations + " r JOIN " + layout.terms +
+         " g ON " + col("g", layout.term_id) + " = " + col("r", layout.general) + " WHERE " +
+         col("r", layout.specific) + " = " + col("t", layout.term_id) + " AND " +
          col("r", layout.general) + " <> " + col("r", layout.specific) + ")" +
          in_term_order(layout, limit);
 }

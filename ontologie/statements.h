@@ -90,7 +90,7 @@ std::string from_text(const Layout& layout, const std::string& quoted_text);
 std::string text_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern);
-std::string top_terms(const Layout& layout, std::size_t limit);
+std::string top_terms(const Layout& layout, std::size_t limit);  // id, text, specialisations
 std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit);
 
 }  // namespace ontologie::sql

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ontologie/browse.h"
+#include "ontologie/queries.h"
+#include "web/closures.h"
 #include "web/replies.h"
 #include "web/request_params.h"
 #include "web/site.h"
@@ -17,6 +19,11 @@ using ontologie::Layout;
 
 const long long kDefaultLimit = 100;
 const long long kMaxOffset = 100000000;
+// Closures and paths may be far longer than a page of terms.
+const long long kDefaultClosureLimit = 1000;
+const long long kMaxClosureLimit = 100000;
+const long long kDefaultPathLimit = 100;
+const long long kMaxPathLimit = 10000;
 
 // A handler whose failures become JSON errors with their statuses.
 httplib::Server::Handler json_route(Handler handler) {
@@ -87,7 +94,7 @@ void top(Site& site, const httplib::Request& request, httplib::Response& respons
   std::size_t limit = limit_param(request);
   json body;
   site.connections().with([&](Database& db, const Layout& layout) {
-    body = {{"terms", entry_list(ontologie::top_terms(db, layout, limit))}};
+    body = {{"terms", neighbour_list(ontologie::top_terms(db, layout, limit))}};
   });
   json_reply(response, body);
 }
@@ -100,14 +107,100 @@ json term_json(const ontologie::TermView& view) {
           {"narrower_count", view.narrower_count}};
 }
 
+json closure_json(Site& site, const httplib::Request& request, const std::string& term,
+                  ontologie::Direction direction) {
+  std::size_t limit = number_param(request, "limit", kDefaultClosureLimit, 1, kMaxClosureLimit);
+  Closure found;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    found = closure(db, layout, term, direction, limit);
+  });
+  json list = json::array();
+  for (const Reached& r : found.terms) list.push_back({{"term", r.text}, {"distance", r.distance}});
+  const char* name = direction == ontologie::Direction::UP ? "ancestors" : "descendants";
+  return {{"term", term}, {name, list}, {"truncated", found.truncated}};
+}
+
+json paths_json(Site& site, const httplib::Request& request, const std::string& term) {
+  std::size_t limit = number_param(request, "limit", kDefaultPathLimit, 1, kMaxPathLimit);
+  Paths found;
+  site.connections().with(
+      [&](Database& db, const Layout& layout) { found = paths_up(db, layout, term, limit); });
+  json list = json::array();
+  for (const PathUp& path : found.paths) {
+    json item = {{"terms", path.terms}};
+    item["loops_to"] = path.loops_to.empty() ? json() : json(path.loops_to);
+    list.push_back(item);
+  }
+  return {{"term", term}, {"paths", list}, {"truncated", found.truncated}};
+}
+
+json hierarchy_json(Site& site, const std::string& term) {
+  Hierarchy found;
+  site.connections().with(
+      [&](Database& db, const Layout& layout) { found = hierarchy(db, layout, term); });
+  json children = json::array();
+  for (const auto& level : found.children) children.push_back(neighbour_list(level));
+  json body = {{"term", term},
+               {"path", found.path},
+               {"roots", neighbour_list(found.roots)},
+               {"children", children}};
+  body["loops_to"] = found.loops_to.empty() ? json() : json(found.loops_to);
+  return body;
+}
+
 void term(Site& site, const httplib::Request& request, httplib::Response& response) {
   std::vector<std::string> segments = path_segments(request, "/api/v1/terms/");
-  if (segments.size() != 1) throw BadRequest("no such endpoint");
+  const std::string& text = segments.at(0);
+  std::string part = segments.size() == 2 ? segments[1] : "";
+  if (segments.size() > 2) throw BadRequest("no such endpoint");
+  json body;
+  if (segments.size() == 1) {
+    site.connections().with([&](Database& db, const Layout& layout) {
+      body = term_json(ontologie::term_view(db, layout, text));
+    });
+  } else if (part == "ancestors") {
+    body = closure_json(site, request, text, ontologie::Direction::UP);
+  } else if (part == "descendants") {
+    body = closure_json(site, request, text, ontologie::Direction::DOWN);
+  } else if (part == "paths") {
+    body = paths_json(site, request, text);
+  } else if (part == "hierarchy") {
+    body = hierarchy_json(site, text);
+  } else {
+    throw BadRequest("no such endpoint");
+  }
+  json_reply(response, body);
+}
+
+void common(Site& site, const httplib::Request& request, httplib::Response& response) {
+  std::string first = text_param(request, "a");
+  std::string second = text_param(request, "b");
+  if (!request.has_param("a") || !request.has_param("b")) {
+    throw BadRequest("a and b: the two terms");
+  }
   json body;
   site.connections().with([&](Database& db, const Layout& layout) {
-    body = term_json(ontologie::term_view(db, layout, segments[0]));
+    body = {{"a", first},
+            {"b", second},
+            {"common", ontologie::lowest_common(db, layout, first, second)}};
   });
   json_reply(response, body);
+}
+
+void check(Site& site, const httplib::Request&, httplib::Response& response) {
+  std::vector<std::string> findings = site.findings();
+  json_reply(response, {{"findings", findings}, {"count", findings.size()}});
+}
+
+void stats(Site& site, const httplib::Request&, httplib::Response& response) {
+  ontologie::Figures f = site.figures();
+  json_reply(response, {{"terms", f.terms},
+                        {"relations", f.relations},
+                        {"top_terms", f.top_terms},
+                        {"leaves", f.leaves},
+                        {"longest_path", f.longest_path},
+                        {"cycles", f.cycles},
+                        {"more_cycles", f.more_cycles}});
 }
 
 }  // namespace
@@ -122,6 +215,9 @@ void add_api_routes(httplib::Server& server, Site& site) {
   server.Get("/api/v1/terms", bind(list_terms));
   server.Get("/api/v1/search", bind(search));
   server.Get("/api/v1/top", bind(top));
+  server.Get("/api/v1/common", bind(common));
+  server.Get("/api/v1/check", bind(check));
+  server.Get("/api/v1/stats", bind(stats));
   server.Get(R"(/api/v1/terms/.*)", bind(term));
 }
 

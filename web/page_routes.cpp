@@ -3,12 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include "ontologie/browse.h"
+#include "ontologie/queries.h"
+#include "web/closures.h"
 #include "web/embedded_files.h"
 #include "web/page_values.h"
 #include "web/replies.h"
 #include "web/request_params.h"
 #include "web/site.h"
 #include "web/templates.h"
+#include "web/tree_view.h"
 
 namespace web {
 
@@ -20,6 +23,10 @@ using ontologie::Layout;
 
 const std::size_t kIndexPageRows = 100;
 const std::size_t kSearchPageRows = 200;
+// Breadcrumbs: so many paths are shown at once, the rest folded away, and
+// no more than the most are looked for.
+const std::size_t kPathsShown = 3;
+const std::size_t kMostPaths = 50;
 
 const std::size_t kSuggestions = 8;
 
@@ -75,9 +82,30 @@ void home(Site& site, const httplib::Request&, httplib::Response& response) {
   json values = {
       {"terms", overview.terms},
       {"terms_word", plural(overview.terms, "term", "terms")},
-      {"top", term_links(overview.top)},
+      {"top", neighbour_links(overview.top)},
       {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
   html(response, render_page("home", "Ontology", values));
+}
+
+// The breadcrumbs of a term: each path from a top term down to it, the
+// first few open and the rest folded.
+json breadcrumbs(const Paths& found) {
+  json shown = json::array();
+  json folded = json::array();
+  for (const PathUp& path : found.paths) {
+    json crumbs = json::array();
+    for (auto it = path.terms.rbegin(); it != path.terms.rend(); ++it) {
+      crumbs.push_back(term_link(*it));
+    }
+    crumbs.back()["current"] = true;
+    json item = {{"crumbs", crumbs}};
+    if (!path.loops_to.empty()) item["loops_to"] = term_link(path.loops_to);
+    (shown.size() < kPathsShown ? shown : folded).push_back(item);
+  }
+  json values = {{"paths", shown}, {"folded", folded}, {"has_folded", !folded.empty()}};
+  values["folded_word"] = plural(static_cast<long long>(folded.size()), "more path", "more paths");
+  values["truncated"] = found.truncated;
+  return values;
 }
 
 void term(Site& site, const httplib::Request& request, httplib::Response& response) {
@@ -87,6 +115,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
   site.connections().with([&](Database& db, const Layout& layout) {
     ontologie::TermView view = ontologie::term_view(db, layout, segments[0]);
     values = term_link(view.text);
+    values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, segments[0], kMostPaths));
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);
     values["broader_more"] = view.broader_count > static_cast<long long>(view.broader.size());
@@ -138,6 +167,90 @@ void search(Site& site, const httplib::Request& request, httplib::Response& resp
   html(response, render_page("search", "Search", values));
 }
 
+// A finding of check as text with links: the terms of a cycle, a
+// self-related or duplicated term, the two sides of a relation to a
+// missing term.
+json finding_values(const std::string& line) {
+  auto starts = [&line](const char* prefix) { return line.rfind(prefix, 0) == 0; };
+  auto after = [&line](const char* prefix) { return line.substr(std::string(prefix).size()); };
+  json item;
+  if (starts("cycle: ") && !starts("cycle: more than")) {
+    json terms = json::array();
+    std::string rest = after("cycle: ");
+    for (std::size_t start = 0;;) {
+      std::size_t arrow = rest.find(" > ", start);
+      json link = term_link(rest.substr(start, arrow - start));
+      link["after_first"] = !terms.empty();
+      terms.push_back(link);
+      if (arrow == std::string::npos) break;
+      start = arrow + 3;
+    }
+    item = {{"kind", "Cycle"}, {"cycle", terms}};
+  } else if (starts("self-relation: ")) {
+    item = {{"kind", "Related to itself"}, {"term", term_link(after("self-relation: "))}};
+  } else if (starts("missing term: ")) {
+    std::string rest = after("missing term: ");
+    std::size_t tab = rest.find('\t');
+    auto side = [](const std::string& text) {
+      // The library names a side without a stored term by its identifier.
+      if (!text.empty() && text[0] == '#') return json{{"missing", text.substr(1)}};
+      return json{{"link", term_link(text)}};
+    };
+    item = {{"kind", "Relation to a missing term"},
+            {"general", side(rest.substr(0, tab))},
+            {"specific", side(tab == std::string::npos ? "" : rest.substr(tab + 1))}};
+  } else if (starts("duplicate: ")) {
+    std::string rest = after("duplicate: ");
+    std::size_t tab = rest.find('\t');
+    item = {{"kind", "Stored more than once"},
+            {"term", term_link(rest.substr(0, tab))},
+            {"times", tab == std::string::npos ? "" : rest.substr(tab + 1) + " times"}};
+  } else {
+    item = {{"kind", "Note"}, {"text", visible(line)}};
+  }
+  return item;
+}
+
+void quality(Site& site, const httplib::Request&, httplib::Response& response) {
+  std::vector<std::string> findings = site.findings();
+  json list = json::array();
+  for (const std::string& line : findings) list.push_back(finding_values(line));
+  json values = {{"findings", list},
+                 {"count", plural(static_cast<long long>(findings.size()), "finding", "findings")},
+                 {"sound", findings.empty()}};
+  html(response, render_page("quality", "Quality", values));
+}
+
+void common(Site& site, const httplib::Request& request, httplib::Response& response) {
+  std::string first = text_param(request, "a");
+  std::string second = text_param(request, "b");
+  json values = {{"a", first}, {"b", second}};
+  if (!first.empty() || !second.empty()) {
+    site.connections().with([&](Database& db, const Layout& layout) {
+      std::vector<std::string> found = ontologie::lowest_common(db, layout, first, second);
+      values["asked"] = true;
+      values["first"] = term_link(first);
+      values["second"] = term_link(second);
+      values["common"] = term_links(found);
+      values["none"] = found.empty();
+    });
+  }
+  html(response, render_page("common", "Common generalisation", values));
+}
+
+void tree(Site& site, const httplib::Request& request, httplib::Response& response) {
+  std::string at = text_param(request, "at");
+  Hierarchy found;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    if (request.has_param("at")) {
+      found = hierarchy(db, layout, at);
+    } else {
+      found.roots = tree_roots(db, layout);
+    }
+  });
+  html(response, render_page("tree", "Hierarchy", {{"items", tree_items(found)}}));
+}
+
 void asset(const httplib::Request& request, httplib::Response& response) {
   std::vector<std::string> segments = path_segments(request, "/assets/");
   std::optional<std::string_view> content;
@@ -167,6 +280,9 @@ void add_page_routes(httplib::Server& server, Site& site) {
   server.Get(R"(/term/.*)", bind(term));
   server.Get("/index", bind(index));
   server.Get("/search", bind(search));
+  server.Get("/quality", bind(quality));
+  server.Get("/tree", bind(tree));
+  server.Get("/common", bind(common));
   server.Get(R"(/assets/.*)", [](const httplib::Request& request, httplib::Response& response) {
     asset(request, response);
     finish_reply(request, response);

@@ -7,24 +7,45 @@ namespace {
 // How long the counts may lag behind the tables: long enough that a busy
 // home page costs one count now and then, short enough to look live.
 const std::chrono::seconds kOverviewLifetime(5);
+// check and stats read every relation; a quality page asked for often must
+// not read them each time.
+const std::chrono::seconds kWholeLifetime(30);
 const std::size_t kTopTermsShown = 100;
 
 }  // namespace
 
-Overview Site::overview() {
-  std::lock_guard<std::mutex> lock(mutex_);
+template <typename T, typename Fetch>
+T Site::cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch) {
+  // Held while fetching, so that readers arriving meanwhile wait for the
+  // one fetch instead of starting their own.
+  std::lock_guard<std::mutex> lock(cache.mutex);
   auto now = std::chrono::steady_clock::now();
-  if (fresh_ && now - fetched_ < kOverviewLifetime) return cached_;
-  Overview fetched;
-  connections_.with([&fetched](ontologie::Database& db, const ontologie::Layout& layout) {
-    fetched.terms = ontologie::term_count(db, layout);
-    fetched.top = ontologie::top_terms(db, layout, kTopTermsShown);
+  if (cache.fresh && now - cache.fetched < lifetime) return cache.value;
+  T fetched;
+  connections_.with([&fetched, &fetch](ontologie::Database& db, const ontologie::Layout& layout) {
+    fetched = fetch(db, layout);
   });
-  fetched.top_shown_limit = kTopTermsShown;
-  cached_ = std::move(fetched);
-  fetched_ = now;
-  fresh_ = true;
-  return cached_;
+  cache.value = std::move(fetched);
+  cache.fetched = now;
+  cache.fresh = true;
+  return cache.value;
 }
+
+Overview Site::overview() {
+  return cached(overview_, kOverviewLifetime,
+                [](ontologie::Database& db, const ontologie::Layout& layout) {
+                  Overview fetched;
+                  fetched.terms = ontologie::term_count(db, layout);
+                  fetched.top = ontologie::top_terms(db, layout, kTopTermsShown);
+                  fetched.top_shown_limit = kTopTermsShown;
+                  return fetched;
+                });
+}
+
+std::vector<std::string> Site::findings() {
+  return cached(findings_, kWholeLifetime, ontologie::check_findings);
+}
+
+ontologie::Figures Site::figures() { return cached(figures_, kWholeLifetime, ontologie::figures); }
 
 }  // namespace web

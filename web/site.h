@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ontologie/browse.h"
+#include "ontologie/queries.h"
 #include "web/connections.h"
 
 namespace web {
@@ -18,7 +19,7 @@ namespace web {
 // The figures of the home page.
 struct Overview {
   long long terms = 0;
-  std::vector<ontologie::TermEntry> top;  // the first of the top terms
+  std::vector<ontologie::Neighbour> top;  // the first of the top terms
   long long top_shown_limit = 0;
 };
 
@@ -30,13 +31,27 @@ class Site {
 
   // The overview, at most a few seconds old.
   Overview overview();
+  // The findings of check and the figures of stats, which read the whole
+  // ontology, at most half a minute old.
+  std::vector<std::string> findings();
+  ontologie::Figures figures();
 
  private:
+  // A value that is fetched again once it is older than its lifetime.
+  template <typename T>
+  struct Cached {
+    std::mutex mutex;
+    T value;
+    std::chrono::steady_clock::time_point fetched;
+    bool fresh = false;
+  };
+  template <typename T, typename Fetch>
+  T cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch);
+
   Connections connections_;
-  std::mutex mutex_;
-  Overview cached_;
-  std::chrono::steady_clock::time_point fetched_;
-  bool fresh_ = false;
+  Cached<Overview> overview_;
+  Cached<std::vector<std::string>> findings_;
+  Cached<ontologie::Figures> figures_;
 };
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;

@@ -1,5 +1,6 @@
 // The API answers as the command line does, on the same tables: both
 // layouts, with cycles, several generalisations and a self-relation.
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -98,6 +99,94 @@ TEST_P(ApiAgreement, EachTermAgrees) {
       EXPECT_EQ(narrower.at("narrower"), lines({"narrower", narrower.at("term")}).size())
           << narrower.dump();
     }
+  }
+}
+
+// "DISTANCE<TAB>TERM" lines from a closure's reply.
+std::vector<std::string> distance_lines(const json& list) {
+  std::vector<std::string> found;
+  for (const json& item : list) {
+    found.push_back(std::to_string(item.at("distance").get<int>()) + "\t" +
+                    item.at("term").get<std::string>());
+  }
+  return found;
+}
+
+TEST_P(ApiAgreement, ClosuresAndPathsAgree) {
+  store_graph(5);
+  start();
+  for (const std::string& name : names) {
+    SCOPED_TRACE("term [" + name + "]");
+    if (name.empty()) continue;
+    const std::string base = "/api/v1/terms/" + url_encoded(name);
+    EXPECT_EQ(distance_lines(get_json(base + "/ancestors").at("ancestors")),
+              lines({"ancestors", name}));
+    EXPECT_EQ(distance_lines(get_json(base + "/descendants").at("descendants")),
+              lines({"descendants", name}));
+    std::vector<std::string> paths;
+    const json reply = get_json(base + "/paths");
+    for (const json& path : reply.at("paths")) {
+      std::string line;
+      for (const json& term : path.at("terms")) {
+        line += (line.empty() ? "" : " > ") + term.get<std::string>();
+      }
+      paths.push_back(line);
+    }
+    EXPECT_EQ(paths, lines({"paths", name}));
+    for (const std::string& other : {std::string("t1"), std::string("t9"), names.back()}) {
+      if (other.empty()) continue;
+      json common = get_json("/api/v1/common?a=" + url_encoded(name) + "&b=" + url_encoded(other));
+      EXPECT_EQ(texts(common.at("common")), lines({"common", name, other})) << other;
+    }
+  }
+}
+
+TEST_P(ApiAgreement, CheckAndStatsAgree) {
+  store_graph(3);
+  start();
+  const testsupport::ProcessResult check = run({"check"});
+  std::vector<std::string> findings;
+  const json reply = get_json("/api/v1/check");
+  for (const json& line : reply.at("findings")) findings.push_back(line);
+  std::string joined;
+  for (const std::string& line : findings) joined += line + "\n";
+  EXPECT_EQ(joined, check.out);
+  EXPECT_NE(joined.find("cycle: t1 > t3 > t2 > t1"), std::string::npos) << joined;
+
+  json stats = get_json("/api/v1/stats");
+  std::string shown;
+  for (const char* key : {"terms", "relations", "top_terms", "leaves", "longest_path"}) {
+    std::string name = key;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    shown += name + "\t" + std::to_string(stats.at(key).get<long long>()) + "\n";
+  }
+  shown += "cycles\t" + std::to_string(stats.at("cycles").get<long long>()) +
+           (stats.at("more_cycles").get<bool>() ? "+" : "") + "\n";
+  EXPECT_EQ(shown, output({"stats"}));
+}
+
+TEST_P(ApiAgreement, HierarchyShowsTheTermInPlace) {
+  store_graph(13);
+  start();
+  for (const std::string& name : names) {
+    SCOPED_TRACE("term [" + name + "]");
+    if (name.empty()) continue;
+    json h = get_json("/api/v1/terms/" + url_encoded(name) + "/hierarchy");
+    const json& path = h.at("path");
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), name);
+    // The path is the first of the term's paths, read from the top down.
+    std::string first = lines({"paths", name}).at(0);
+    std::string down;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      down += (down.empty() ? "" : " > ") + it->get<std::string>();
+    }
+    EXPECT_EQ(down, first);
+    ASSERT_EQ(h.at("children").size(), path.size());
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      EXPECT_EQ(texts(h.at("children")[i], "term"), lines({"narrower", path[i]}));
+    }
+    EXPECT_EQ(h.at("loops_to").is_null(), lines({"broader", path[0]}).empty());
   }
 }
 
