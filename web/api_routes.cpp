@@ -5,6 +5,7 @@
 #include "ontologie/browse.h"
 #include "ontologie/queries.h"
 #include "web/closures.h"
+#include "web/export_route.h"
 #include "web/replies.h"
 #include "web/request_params.h"
 #include "web/site.h"
@@ -164,6 +165,9 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     body = closure_json(site, request, text, ontologie::Direction::DOWN);
   } else if (part == "paths") {
     body = paths_json(site, request, text);
+  } else if (part == "export") {
+    export_reply(site, request, response, text);
+    return;
   } else if (part == "hierarchy") {
     body = hierarchy_json(site, text);
   } else {
@@ -185,6 +189,10 @@ void common(Site& site, const httplib::Request& request, httplib::Response& resp
             {"common", ontologie::lowest_common(db, layout, first, second)}};
   });
   json_reply(response, body);
+}
+
+void export_all(Site& site, const httplib::Request& request, httplib::Response& response) {
+  export_reply(site, request, response, std::nullopt);
 }
 
 void check(Site& site, const httplib::Request&, httplib::Response& response) {
@@ -217,6 +225,7 @@ void add_api_routes(httplib::Server& server, Site& site) {
   server.Get("/api/v1/top", bind(top));
   server.Get("/api/v1/common", bind(common));
   server.Get("/api/v1/check", bind(check));
+  server.Get("/api/v1/export", bind(export_all));
   server.Get("/api/v1/stats", bind(stats));
   server.Get(R"(/api/v1/terms/.*)", bind(term));
 }

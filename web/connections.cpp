@@ -32,8 +32,8 @@ const ontologie::Layout& session_layout() {
 }  // namespace
 
 void Connections::with(
-    const std::function<void(ontologie::Database&, const ontologie::Layout&)>& work) {
-  bool kept = session != nullptr;
+    const std::function<void(ontologie::Database&, const ontologie::Layout&)>& work, bool retry) {
+  bool kept = retry && session != nullptr;
   for (int attempt = 0;; ++attempt) {
     try {
       if (session == nullptr) session = std::make_unique<ontologie::Session>(options_);

@@ -23,8 +23,9 @@ class Connections {
   // earlier call, which the database may have dropped since, work runs once
   // more on a new one before the failure is raised. Tables that hold
   // neither layout, or another than --layout names, count as unavailable.
-  // Other exceptions pass through.
-  void with(const std::function<void(ontologie::Database&, const ontologie::Layout&)>& work);
+  // Other exceptions pass through. Without retry, work runs once only.
+  void with(const std::function<void(ontologie::Database&, const ontologie::Layout&)>& work,
+            bool retry = true);
 
  private:
   ontologie::SessionOptions options_;

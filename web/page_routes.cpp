@@ -83,6 +83,7 @@ void home(Site& site, const httplib::Request&, httplib::Response& response) {
       {"terms", overview.terms},
       {"terms_word", plural(overview.terms, "term", "terms")},
       {"top", neighbour_links(overview.top)},
+      {"exports", export_links(nullptr)},
       {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
   html(response, render_page("home", "Ontology", values));
 }
@@ -116,6 +117,8 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     ontologie::TermView view = ontologie::term_view(db, layout, segments[0]);
     values = term_link(view.text);
     values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, segments[0], kMostPaths));
+    values["exports"] = export_links(&segments[0]);
+    values["tree_href"] = "/tree?at=" + percent_encode(segments[0]);
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);
     values["broader_more"] = view.broader_count > static_cast<long long>(view.broader.size());

@@ -45,6 +45,21 @@ nlohmann::json index_letters() {
   return list;
 }
 
+nlohmann::json export_links(const std::string* term) {
+  const char* formats[][2] = {{"turtle", "Turtle"},
+                              {"ntriples", "N-Triples"},
+                              {"csv", "CSV"},
+                              {"json", "JSON"},
+                              {"dot", "DOT"}};
+  std::string base =
+      term == nullptr ? "/api/v1/export" : "/api/v1/terms/" + percent_encode(*term) + "/export";
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& format : formats) {
+    list.push_back({{"label", format[1]}, {"href", base + "?format=" + format[0]}});
+  }
+  return list;
+}
+
 nlohmann::json search_modes(const std::string& checked) {
   nlohmann::json list = nlohmann::json::array();
   const char* modes[][2] = {{"prefix", "begins with"},

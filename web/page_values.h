@@ -30,6 +30,10 @@ std::string plural(long long count, const char* one, const char* many);
 // The jumps of the index: digits and letters, each {"label", "href"}.
 nlohmann::json index_letters();
 
+// Links to an export in each format: of the subtree under term, or of the
+// whole ontology when term is null. Each {"label", "href"}.
+nlohmann::json export_links(const std::string* term);
+
 // The search modes as radio buttons, the one named checked.
 nlohmann::json search_modes(const std::string& checked);
 

@@ -190,6 +190,42 @@ TEST_P(ApiAgreement, HierarchyShowsTheTermInPlace) {
   }
 }
 
+TEST_P(ApiAgreement, ExportsAgree) {
+  store_graph(17);
+  start();
+  for (const char* format : {"turtle", "ntriples", "csv", "json", "dot"}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(body(std::string("/api/v1/export?format=") + format),
+              output({"export", "--format", format}));
+  }
+  // The subtree under a term holds it and its descendants, each with its
+  // generalisations among them.
+  for (const std::string& name : {std::string("t1"), std::string("t4"), std::string("t9")}) {
+    SCOPED_TRACE(name);
+    std::set<std::string> expected{name};
+    for (const std::string& line : lines({"descendants", name})) {
+      expected.insert(line.substr(line.find('\t') + 1));
+    }
+    std::set<std::string> concepts;
+    std::string csv = body("/api/v1/terms/" + name + "/export?format=csv");
+    csv.erase(std::remove(csv.begin(), csv.end(), '\r'), csv.end());  // CSV ends lines in CRLF
+    std::size_t start = csv.find('\n') + 1;
+    while (start < csv.size()) {
+      std::size_t end = csv.find('\n', start);
+      std::string line = csv.substr(start, end - start);
+      if (line.rfind("concept,", 0) == 0) {
+        concepts.insert(line.substr(9, line.size() - 11));
+      } else {
+        std::size_t comma = line.find("\",\"");
+        std::string general = line.substr(comma + 3, line.size() - comma - 4);
+        EXPECT_TRUE(expected.count(general)) << line;
+      }
+      start = end + 1;
+    }
+    EXPECT_EQ(concepts, expected) << csv;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ApiAgreement, ::testing::Values("tool", "server"), layout_name);
 
 }  // namespace
