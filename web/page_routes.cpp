@@ -7,6 +7,7 @@
 #include "web/closures.h"
 #include "web/embedded_files.h"
 #include "web/page_values.h"
+#include "web/picture.h"
 #include "web/replies.h"
 #include "web/request_params.h"
 #include "web/site.h"
@@ -109,6 +110,26 @@ json breadcrumbs(const Paths& found) {
   return values;
 }
 
+// The drawn neighbourhood, or why there is none; up and down as draw's.
+json picture_values(Database& db, const Layout& layout, const ontologie::TermView& view,
+                    const httplib::Request& request) {
+  long long up = number_param(request, "up", 1, 0, 3);
+  long long down = number_param(request, "down", 1, 0, 3);
+  json values = {{"up", std::to_string(up)}, {"down", std::to_string(down)}};
+  values["steps_up"] = plural(up, "step", "steps");
+  values["steps_down"] = plural(down, "step", "steps");
+  long long neighbours = view.broader_count + view.narrower_count;
+  if (neighbours > kMostNeighboursDrawn) {
+    values["too_many"] = plural(neighbours, "neighbour", "neighbours");
+    return values;
+  }
+  std::string svg = neighbourhood_svg(db, layout, view.text, static_cast<unsigned>(up),
+                                      static_cast<unsigned>(down));
+  values["svg"] = svg;
+  values["drawn"] = !svg.empty();
+  return values;
+}
+
 void term(Site& site, const httplib::Request& request, httplib::Response& response) {
   std::vector<std::string> segments = path_segments(request, "/term/");
   if (segments.size() != 1) throw BadRequest("no such page");
@@ -118,6 +139,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values = term_link(view.text);
     values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, segments[0], kMostPaths));
     values["exports"] = export_links(&segments[0]);
+    values["picture"] = picture_values(db, layout, view, request);
     values["tree_href"] = "/tree?at=" + percent_encode(segments[0]);
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);

@@ -17,6 +17,11 @@ class RenderError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Lays `dot` out (the dot layout) and returns it in `format`. Callers may
+// be on several threads: Graphviz, which is not safe to share, runs for
+// one of them at a time. Throws RenderError as render does.
+std::string render_to_memory(const std::string& dot, const std::string& format);
+
 // Lays `dot` out (the dot layout) and writes it to path in `format`.
 // Throws RenderError with Graphviz's message when it cannot.
 void render(const std::string& dot, const std::string& format, const std::string& path);

@@ -111,7 +111,8 @@ TEST_P(Replies, UnavailableDatabaseGives503AndRecovers) {
   const std::string name = db->name() + "_later";
   EnvOverrides env = db->env();
   env["ONTOLOGIE_DB_NAME"] = name;
-  auto later = start_service(env);
+  // One worker, so that every request meets the session of the one before.
+  auto later = start_service(env, {"--threads", "1"});
   for (const char* target : {"/api/v1/terms/cat", "/term/cat", "/", "/api/v1/terms"}) {
     SCOPED_TRACE(target);
     httplib::Result reply = http_get(later->port(), target);
@@ -129,6 +130,11 @@ TEST_P(Replies, UnavailableDatabaseGives503AndRecovers) {
     ~Dropped() { db.exec("DROP DATABASE IF EXISTS " + name); }
   } dropped{*db, name};
   db->exec("CREATE DATABASE " + name);
+  // A database without the tables: the service must look again, not keep
+  // what it found on its first connection.
+  httplib::Result empty = http_get(later->port(), "/api/v1/terms/cat");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->status, 503);
   db->exec("CREATE TABLE " + name + ".termy LIKE termy");
   db->exec("CREATE TABLE " + name + ".relacje LIKE relacje");
   db->exec("INSERT INTO " + name + ".termy SELECT * FROM termy");

@@ -1,5 +1,6 @@
 #include "tests/web/web_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using testsupport::ServerOptions;
@@ -11,8 +12,10 @@ std::unique_ptr<ServerProcess> start_service(const testsupport::EnvOverrides& en
   options.env = env;
   options.port = testsupport::free_tcp_port();
   options.program = testsupport::bin_path("ontologie");
-  options.arguments = {"serve", "--listen", "127.0.0.1:" + std::to_string(options.port),
-                       "--threads", "4"};
+  options.arguments = {"serve", "--listen", "127.0.0.1:" + std::to_string(options.port)};
+  if (std::find(arguments.begin(), arguments.end(), "--threads") == arguments.end()) {
+    options.arguments.insert(options.arguments.end(), {"--threads", "4"});
+  }
   options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
   auto service = std::make_unique<ServerProcess>(options);
   EXPECT_TRUE(service->running()) << service->log();

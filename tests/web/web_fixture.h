@@ -14,7 +14,8 @@
 #include "tests/support/server_process.h"
 
 // Starts `ontologie serve` on a free port with env and the arguments
-// given after serve's own --listen; returns once it accepts connections.
+// given after serve's own --listen (and --threads 4 unless they give
+// another); returns once it accepts connections.
 std::unique_ptr<testsupport::ServerProcess> start_service(
     const testsupport::EnvOverrides& env, const std::vector<std::string>& arguments = {});
 
