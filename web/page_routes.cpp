@@ -29,14 +29,12 @@ const std::size_t kSearchPageRows = 200;
 const std::size_t kPathsShown = 3;
 const std::size_t kMostPaths = 50;
 
-const std::size_t kSuggestions = 8;
-
-// Stored terms that a visitor who asked for a missing one may have meant.
+// Stored terms that a visitor who asked for a missing one may have meant:
+// the same but for letter case, or a few edits away.
 json suggestions(Site& site, const std::string& missing) {
-  std::vector<ontologie::TermEntry> found;
+  std::vector<std::string> found;
   site.connections().with([&](Database& db, const Layout& layout) {
-    found = ontologie::search_terms(db, layout, ontologie::SearchMode::PREFIX, missing.substr(0, 2),
-                                    kSuggestions);
+    found = ontologie::nearest_terms(db, layout, missing);
   });
   return term_links(found);
 }
@@ -45,9 +43,9 @@ json suggestions(Site& site, const std::string& missing) {
 // not stored, the stored terms nearest to it.
 void failure_page(Site& site, httplib::Response& response, const FailureReply& failure) {
   json values = {{"status", failure.status}, {"message", visible(failure.message)}};
-  if (failure.status == 404 && !failure.term.empty()) {
+  if (failure.status == 404 && failure.term) {
     try {
-      values["suggestions"] = suggestions(site, failure.term);
+      values["suggestions"] = suggestions(site, *failure.term);
       values["has_suggestions"] = !values["suggestions"].empty();
     } catch (...) {
       // The page says what is missing even when no suggestion can be found.
@@ -118,15 +116,14 @@ json picture_values(Database& db, const Layout& layout, const ontologie::TermVie
   json values = {{"up", std::to_string(up)}, {"down", std::to_string(down)}};
   values["steps_up"] = plural(up, "step", "steps");
   values["steps_down"] = plural(down, "step", "steps");
-  long long neighbours = view.broader_count + view.narrower_count;
-  if (neighbours > kMostNeighboursDrawn) {
-    values["too_many"] = plural(neighbours, "neighbour", "neighbours");
-    return values;
+  DrawnNeighbourhood drawn = neighbourhood_svg(db, layout, view.text, static_cast<unsigned>(up),
+                                               static_cast<unsigned>(down));
+  if (drawn.too_many) {
+    std::string count = plural(static_cast<long long>(drawn.terms), "term", "terms");
+    values["too_many"] = (drawn.counted_all ? "" : "more than ") + count;
   }
-  std::string svg = neighbourhood_svg(db, layout, view.text, static_cast<unsigned>(up),
-                                      static_cast<unsigned>(down));
-  values["svg"] = svg;
-  values["drawn"] = !svg.empty();
+  values["svg"] = drawn.svg;
+  values["drawn"] = !drawn.svg.empty();
   return values;
 }
 

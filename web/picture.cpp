@@ -1,5 +1,6 @@
 #include "web/picture.h"
 
+#include "ontologie/exchange/picture.h"
 #include "ontologie/exchange/render.h"
 #include "ontologie/queries.h"
 #include "web/page_values.h"
@@ -7,57 +8,10 @@
 
 namespace web {
 
-namespace {
-
-// The text that Graphviz's XML escaping of a title stands for.
-std::string unescaped(const std::string& text) {
-  static const std::pair<const char*, char> entities[] = {{"&amp;", '&'},  {"&lt;", '<'},
-                                                          {"&gt;", '>'},   {"&quot;", '"'},
-                                                          {"&#39;", '\''}, {"&#45;", '-'}};
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    bool replaced = false;
-    for (const auto& [entity, c] : entities) {
-      std::size_t length = std::char_traits<char>::length(entity);
-      if (text.compare(i, length, entity) == 0) {
-        out += c;
-        i += length;
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out += text[i++];
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string linked_svg(const std::string& svg) {
+std::string page_svg(const std::string& svg) {
   std::size_t start = svg.find("<svg");
   if (start == std::string::npos) return "";
-  std::string out;
-  const std::string group = "class=\"node\">";
-  std::size_t at = start;
-  while (true) {
-    std::size_t node = svg.find(group, at);
-    if (node == std::string::npos) break;
-    std::size_t title = svg.find("<title>", node);
-    std::size_t title_end = svg.find("</title>", title);
-    std::size_t close = svg.find("</g>", title_end);
-    if (title == std::string::npos || title_end == std::string::npos ||
-        close == std::string::npos) {
-      break;
-    }
-    title_end += std::string("</title>").size();
-    std::string name = unescaped(svg.substr(title + 7, title_end - title - 15));
-    out += svg.substr(at, title_end - at);
-    out += "\n<a href=\"" + term_href(name) + "\">";
-    out += svg.substr(title_end, close - title_end);
-    out += "</a>";
-    at = close;
-  }
-  out += svg.substr(at);
+  std::string out = svg.substr(start);
   // Graphviz's comments repeat the terms; a page has no use for them.
   for (std::size_t open = out.find("<!--"); open != std::string::npos;
        open = out.find("<!--", open)) {
@@ -77,15 +31,25 @@ std::string linked_svg(const std::string& svg) {
   return shown;
 }
 
-std::string neighbourhood_svg(ontologie::Database& db, const ontologie::Layout& layout,
-                              const std::string& term, unsigned up, unsigned down) {
-  std::string dot = ontologie::neighbourhood_dot(db, layout, term, up, down);
+DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::Layout& layout,
+                                     const std::string& term, unsigned up, unsigned down) {
+  ontologie::Neighbourhood found =
+      ontologie::neighbourhood(db, layout, term, up, down, kMostTermsDrawn);
+  DrawnNeighbourhood drawn;
+  drawn.terms = found.terms;
+  drawn.counted_all = found.counted_all;
+  if (found.terms > kMostTermsDrawn) {
+    drawn.too_many = true;
+    return drawn;
+  }
+  std::string dot = ontologie::exchange::picture_dot(
+      found.picture, ontologie::exchange::kPictureRowWidth, term_href);
   try {
-    return linked_svg(ontologie::exchange::render_to_memory(dot, "svg"));
+    drawn.svg = page_svg(ontologie::exchange::render_to_memory(dot, "svg"));
   } catch (const ontologie::exchange::RenderError& e) {
     log_line(std::string("ontologie serve: picture: ") + e.what());
-    return "";
   }
+  return drawn;
 }
 
 }  // namespace web

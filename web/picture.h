@@ -3,6 +3,7 @@
 #ifndef ONTOLOGIE_WEB_PICTURE_H_
 #define ONTOLOGIE_WEB_PICTURE_H_
 
+#include <cstddef>
 #include <string>
 
 #include "ontologie/database.h"
@@ -10,20 +11,25 @@
 
 namespace web {
 
-// The most terms one step away for which a picture is drawn: beyond, a
-// picture is no longer readable, and Graphviz would hold a worker long.
-const long long kMostNeighboursDrawn = 60;
+// The most terms a page's picture holds: beyond, it is no longer readable
+// at a page's width, and Graphviz would hold a worker long.
+const std::size_t kMostTermsDrawn = 150;
 
-// The SVG element of term's neighbourhood, up and down steps each way,
-// every node wrapped in a link to its term's page; empty when Graphviz
-// cannot draw it.
-std::string neighbourhood_svg(ontologie::Database& db, const ontologie::Layout& layout,
-                              const std::string& term, unsigned up, unsigned down);
+struct DrawnNeighbourhood {
+  std::string svg;          // empty when not drawn
+  std::size_t terms = 0;    // in the neighbourhood, the term included
+  bool too_many = false;    // more than kMostTermsDrawn: not drawn
+  bool counted_all = true;  // false: there are more than terms
+};
 
-// svg (Graphviz's output) with each node's group in a link to the page of
-// the term its title names, without the XML prologue and comments, and
+// term's neighbourhood, up and down steps each way, each term's node a
+// link to its page.
+DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::Layout& layout,
+                                     const std::string& term, unsigned up, unsigned down);
+
+// svg (Graphviz's output) without the XML prologue and comments, and with
 // every byte of a term shown as visible() shows it.
-std::string linked_svg(const std::string& svg);
+std::string page_svg(const std::string& svg);
 
 }  // namespace web
 

@@ -9,11 +9,7 @@
 
 namespace web {
 
-namespace {
-
-const char kNoSuchTerm[] = "no such term: ";
-
-}  // namespace
+namespace {}  // namespace
 
 std::string etag_of(const std::string& bytes) {
   // FNV-1a: a change of any byte changes it; no secret is involved.
@@ -62,30 +58,27 @@ FailureReply current_failure() {
   try {
     throw;
   } catch (const BadRequest& e) {
-    return {400, e.what(), ""};
+    return {400, e.what(), std::nullopt};
   } catch (const ontologie::Error& e) {
     std::string message = e.what();
     switch (e.kind()) {
-      case ontologie::ErrorKind::not_found: {
-        std::string term;
-        if (message.rfind(kNoSuchTerm, 0) == 0) term = message.substr(sizeof kNoSuchTerm - 1);
-        return {404, message, term};
-      }
+      case ontologie::ErrorKind::not_found:
+        return {404, message, e.missing_term()};
       case ontologie::ErrorKind::bad_input:
-        return {400, message, ""};
+        return {400, message, std::nullopt};
       case ontologie::ErrorKind::database_unavailable:
       case ontologie::ErrorKind::database_refused:
         log_line("ontologie serve: database: " + message);
-        return {503, "the database is unavailable; try again shortly", ""};
+        return {503, "the database is unavailable; try again shortly", std::nullopt};
       case ontologie::ErrorKind::conflict:
       case ontologie::ErrorKind::output_failed:
         break;
     }
     log_line("ontologie serve: " + message);
-    return {500, "internal error", ""};
+    return {500, "internal error", std::nullopt};
   } catch (const std::exception& e) {
     log_line(std::string("ontologie serve: ") + e.what());
-    return {500, "internal error", ""};
+    return {500, "internal error", std::nullopt};
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -45,7 +46,7 @@ std::string etag_of(const std::string& bytes);
 struct FailureReply {
   int status = 500;
   std::string message;
-  std::string term;  // the term that is not stored, for a 404
+  std::optional<std::string> term;  // the term that is not stored, for a 404
 };
 FailureReply current_failure();
 

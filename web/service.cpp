@@ -73,7 +73,7 @@ void configure(httplib::Server& server, const ServeOptions& options, const HostC
           return httplib::Server::HandlerResponse::Unhandled;
         }
         if (request.path.rfind("/api/", 0) == 0) {
-          json_failure(response, {404, "no such endpoint", ""});
+          json_failure(response, {404, "no such endpoint", std::nullopt});
         } else {
           response.set_content("no such page\n", "text/plain; charset=utf-8");
         }

@@ -21,11 +21,11 @@ using Relation = std::pair<std::string, std::string>;
 // never share a name with a term.
 class DotPicture {
  public:
-  DotPicture(const Picture& picture, std::size_t row_width);
+  DotPicture(const Picture& picture, std::size_t row_width, const TermLink& link);
   std::string text() const { return dot_.str(); }
 
  private:
-  void write_terms(const Picture& picture);
+  void write_terms(const Picture& picture, const TermLink& link);
   void write_relations(const std::vector<Relation>& relations);
   void write_rows_below(const std::string& general, const std::vector<std::string>& specifics);
   void write_rows_above(const std::string& specific, const std::vector<std::string>& generals);
@@ -37,12 +37,12 @@ class DotPicture {
   std::ostringstream dot_;
 };
 
-DotPicture::DotPicture(const Picture& picture, std::size_t row_width)
+DotPicture::DotPicture(const Picture& picture, std::size_t row_width, const TermLink& link)
     : row_width_(std::max<std::size_t>(row_width, 1)) {
   // ordering=out keeps each node's edges, and so the terms in a row, in
   // the order written.
   dot_ << "digraph ontologie {\n  ordering=out;\n  node [shape=box];\n";
-  write_terms(picture);
+  write_terms(picture, link);
   std::vector<Relation> relations = picture.relations;
   std::sort(relations.begin(), relations.end(), [](const Relation& a, const Relation& b) {
     return a.first != b.first ? natural_less(a.first, b.first) : natural_less(a.second, b.second);
@@ -51,7 +51,7 @@ DotPicture::DotPicture(const Picture& picture, std::size_t row_width)
   dot_ << "}\n";
 }
 
-void DotPicture::write_terms(const Picture& picture) {
+void DotPicture::write_terms(const Picture& picture, const TermLink& link) {
   std::vector<std::string> terms = picture.terms;
   std::sort(terms.begin(), terms.end(), natural_less);
   for (const std::string& term : terms) {
@@ -60,6 +60,7 @@ void DotPicture::write_terms(const Picture& picture) {
     dot_ << "  " << name << " [label=" << dot_id(term.empty() ? kEmptyTermLabel : term);
     if (term.empty()) dot_ << ", fontname=\"Helvetica-Oblique\", fontcolor=grey30";
     if (term == picture.centre) dot_ << ", style=filled, fillcolor=lightgrey";
+    if (link) dot_ << ", URL=" << dot_id(link(term));
     dot_ << "];\n";
   }
 }
@@ -150,8 +151,8 @@ void DotPicture::write_rows_above(const std::string& specific,
 
 }  // namespace
 
-std::string picture_dot(const Picture& picture, std::size_t row_width) {
-  return DotPicture(picture, row_width).text();
+std::string picture_dot(const Picture& picture, std::size_t row_width, const TermLink& link) {
+  return DotPicture(picture, row_width, link).text();
 }
 
 }  // namespace ontologie::exchange

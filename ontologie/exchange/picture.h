@@ -5,6 +5,7 @@
 #define ONTOLOGIE_EXCHANGE_PICTURE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,14 @@ extern const char kEmptyTermLabel[];
 // (or generalisations) are wrapped into further rows below (above) it.
 const std::size_t kPictureRowWidth = 10;
 
+// The address a term's node links to, for a picture put in a page.
+using TermLink = std::function<std::string(const std::string& term)>;
+
 // A digraph from each general term down to its specific ones, terms and
-// relations in natural order (wide2 before wide10) from left to right.
-std::string picture_dot(const Picture& picture, std::size_t row_width = kPictureRowWidth);
+// relations in natural order (wide2 before wide10) from left to right;
+// with link, each term's node is a link to what link gives for it.
+std::string picture_dot(const Picture& picture, std::size_t row_width = kPictureRowWidth,
+                        const TermLink& link = nullptr);
 
 }  // namespace ontologie::exchange
 

@@ -45,6 +45,8 @@ TEST_P(Replies, StatusesFollowTheFailure) {
       {"/", 200, "text/html", "<a href=\"/term/animal\">animal</a>"},
       {"/term/cat", 200, "text/html", "<a href=\"/term/animal\">animal</a>"},
       {"/term/caat", 404, "text/html", "no such term: caat"},
+      {"/term/Catle", 404, "text/html",
+       "Did you mean</h2>\n<ul class=\"terms\">\n<li><a href=\"/term/cattle\">cattle</a>"},
       {"/index?from=c", 200, "text/html", "<a href=\"/term/cattle\">cattle</a>"},
       {"/search?q=att&mode=substring", 200, "text/html", "1 term found"},
       {"/search?q=%5B&mode=regex", 400, "text/html", "missing terminating ] for character class"},

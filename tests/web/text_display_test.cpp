@@ -73,23 +73,16 @@ TEST(HostCheck, LoopbackAndTheListenedAddress) {
   EXPECT_EQ(loopback.origin(80), "127.0.0.1:80");
 }
 
-TEST(Picture, EachNodeLinksToItsTerm) {
+TEST(Picture, OnlyTheSvgElementWithTermsShown) {
   const std::string svg =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg width=\"1pt\">\n"
-      "<g id=\"graph0\" class=\"graph\"><title>ontologie</title>\n"
-      "<!-- a&amp;b -->\n<g id=\"node1\" class=\"node\">\n<title>a&amp;b</title>\n"
-      "<text>a&amp;b\x01</text>\n</g>\n"
-      "<g id=\"node2\" class=\"node\">\n<title>&lt;x&#45;y&gt;</title>\n<text>x</text>\n</g>\n"
-      "<g id=\"edge1\" class=\"edge\">\n<title>a&#45;&gt;b</title>\n</g>\n</g>\n</svg>\n";
-  const std::string linked = web::linked_svg(svg);
-  EXPECT_EQ(linked.rfind("<svg", 0), 0u) << linked;
-  EXPECT_EQ(linked.find("<!--"), std::string::npos) << linked;
-  EXPECT_NE(linked.find("<title>a&amp;b</title>\n<a "
-                        "href=\"/term/a%26b\">\n<text>a&amp;b\xE2\x90\x81</text>\n</a></g>"),
-            std::string::npos)
-      << linked;
-  EXPECT_NE(linked.find("<a href=\"/term/%3Cx-y%3E\">"), std::string::npos) << linked;
-  EXPECT_EQ(linked.find("/term/a-"), std::string::npos) << "edges are not links";
+      "<!-- a&amp;b\x01 -->\n<g id=\"node1\" class=\"node\">\n<title>t0</title>\n"
+      "<text>a&amp;b\x01\xFF</text>\n</g>\n</svg>\n";
+  const std::string shown = web::page_svg(svg);
+  EXPECT_EQ(shown.rfind("<svg", 0), 0u) << shown;
+  EXPECT_EQ(shown.find("<!--"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("<text>a&amp;b\xE2\x90\x81\\xFF</text>\n</g>\n</svg>\n"), std::string::npos)
+      << shown;
 }
 
 }  // namespace
