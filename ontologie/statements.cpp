@@ -326,4 +326,13 @@ std::string term_view(const Layout& layout, const std::string& quoted_text, std:
          neighbour_part(layout, quoted_text, 2, limit);
 }
 
+std::string data_version(const Layout& layout) {
+  const std::string id = layout.term_id;
+  return std::string("SELECT (SELECT COUNT(*) FROM ") + layout.terms + "), (SELECT MAX(" + id +
+         ") FROM " + layout.terms + "), (SELECT COALESCE(SUM(CRC32(" + layout.term +
+         ")), 0) FROM " + layout.terms + "), (SELECT COUNT(*) FROM " + layout.relations +
+         "), (SELECT COALESCE(SUM(CRC32(CONCAT(" + layout.general + ", ':', " + layout.specific +
+         "))), 0) FROM " + layout.relations + ")";
+}
+
 }  // namespace ontologie::sql

@@ -92,6 +92,8 @@ std::string bytes_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern);
 std::string top_terms(const Layout& layout, std::size_t limit);  // id, text, specialisations
 std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit);
+// One row of counts and checksums of both tables (subtree.cpp).
+std::string data_version(const Layout& layout);
 
 }  // namespace ontologie::sql
 

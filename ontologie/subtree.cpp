@@ -5,6 +5,7 @@
 
 #include "ontologie/error.h"
 #include "ontologie/queries.h"
+#include "ontologie/statements.h"
 #include "ontologie/traversal.h"
 
 namespace ontologie {
@@ -42,18 +43,10 @@ StreamCounts export_subtree(Database& db, const Layout& layout, const std::strin
 }
 
 std::string data_version(Database& db, const Layout& layout) {
-  const std::string id = layout.term_id;
   std::string version;
-  db.each_row(std::string("SELECT (SELECT COUNT(*) FROM ") + layout.terms + "), (SELECT MAX(" + id +
-                  ") FROM " + layout.terms + "), (SELECT COALESCE(SUM(CRC32(" + layout.term +
-                  ")), 0) FROM " + layout.terms + "), (SELECT COUNT(*) FROM " + layout.relations +
-                  "), (SELECT COALESCE(SUM(CRC32(CONCAT(" + layout.general + ", ':', " +
-                  layout.specific + "))), 0) FROM " + layout.relations + ")",
-              [&version](const Row& row) {
-                for (unsigned i = 0; i < row.size(); ++i) {
-                  version += std::string(row.text(i)) + "/";
-                }
-              });
+  db.each_row(sql::data_version(layout), [&version](const Row& row) {
+    for (unsigned i = 0; i < row.size(); ++i) version += std::string(row.text(i)) + "/";
+  });
   return version;
 }
 
