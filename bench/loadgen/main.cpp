@@ -22,46 +22,15 @@
 #include <sys/prctl.h>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 
-#include "bench/loadgen/options.h"
-#include "bench/loadgen/subcommands.h"
-
-namespace {
-
-struct Entry {
-  const char* word;
-  int (*run)(const loadgen::Options&);
-};
-
-const Entry kCommands[] = {
-    {"load", loadgen::load_command},           {"burst", loadgen::burst_command},
-    {"preload", loadgen::preload_command},     {"exec", loadgen::exec_command},
-    {"memory", loadgen::memory_command},       {"session-mode", loadgen::session_mode_command},
-    {"layout", loadgen::layout_command},       {"statements", loadgen::statements_command},
-    {"explain", loadgen::explain_command},     {"summary", loadgen::summary_command},
-    {"plot-data", loadgen::plot_data_command}, {"readme", loadgen::readme_command},
-};
-
-const Entry* find_command(const char* word) {
-  for (const Entry& entry : kCommands)
-    if (std::strcmp(entry.word, word) == 0) return &entry;
-  return nullptr;
-}
-
-}  // namespace
+#include "bench/loadgen/command_line.h"
 
 int main(int argc, char** argv) {
-  const Entry* command = argc < 2 ? nullptr : find_command(argv[1]);
-  if (command == nullptr) {
-    std::cerr << "usage: loadgen COMMAND [--option value]...; commands:";
-    for (const Entry& entry : kCommands) std::cerr << " " << entry.word;
-    std::cerr << "\n";
-    return 1;
-  }
+  const loadgen::ParsedCommandLine parsed = loadgen::parse_command_line(argc, argv);
+  if (parsed.command == nullptr) return parsed.status;
   // The server sets the same timer slack, which shortens the client
   // library's sleep in every connect; the baseline must wait no longer
   // there than the server does. Threads made later inherit it.
@@ -72,9 +41,9 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   try {
-    status = command->run(loadgen::Options(argc, argv, 2));
+    status = parsed.command->run(parsed.options);
   } catch (const std::exception& failure) {
-    std::cerr << "loadgen " << command->word << ": " << failure.what() << "\n";
+    std::cerr << "loadgen " << parsed.command->word << ": " << failure.what() << "\n";
     status = 1;
   }
   std::fflush(stdout);

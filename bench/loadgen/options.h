@@ -1,18 +1,22 @@
-// Command-line options of the load generator: "--name value" pairs, bare
-// "--flag"s, and after "--" the words that belong to a program to run.
+// The options one command of the load generator was given, as its command
+// line parser (command_line.h) found them.
 #ifndef ONTOLOGIE_BENCH_LOADGEN_OPTIONS_H_
 #define ONTOLOGIE_BENCH_LOADGEN_OPTIONS_H_
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace loadgen {
 
 class Options {
  public:
-  // Parses argv[first..argc). Throws std::invalid_argument on a malformed list.
-  Options(int argc, char** argv, int first);
+  Options() = default;
+  // values: each option given, by name without "--" ("" for a flag); rest:
+  // the words after "--", which belong to a program to run.
+  Options(std::map<std::string, std::string> values, std::vector<std::string> rest)
+      : values_(std::move(values)), rest_(std::move(rest)) {}
 
   bool has(const std::string& name) const;
   std::string text(const std::string& name, const std::string& fallback) const;
