@@ -9,14 +9,6 @@
 #   check and stats on the tables of phase_query, and their peak memory.
 # Every run starts from empty tables, made afresh inside the timed command.
 
-# timed_exchange CASE PROGRAM LAYOUT TERMS -- COMMAND...
-timed_exchange() {
-  local label="$1,$2,$3,$4"
-  shift 4
-  "$loadgen" exec --label "$label" --seconds "$tool_seconds" --min-runs 3 --strict "$@" \
-    >>"$out/exchange.csv" || failed "runs of $label"
-}
-
 # concepts_query LAYOUT: the statement that export streams, for the client
 # to print.
 concepts_query() { "$loadgen" statements --case export --layout "$1"; }
@@ -26,10 +18,13 @@ concepts_query() { "$loadgen" statements --case export --layout "$1"; }
 empty_tables() {
   local terms relations term id general specific
   eval "$("$loadgen" layout --layout "$1")"
+  # Dropped first for both: newont refuses to replace tables of the server's
+  # layout, which the other layout's runs leave behind.
+  local drop="mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import -e 'DROP TABLE IF EXISTS $relations, $terms'"
   if [ "$1" = server ]; then
-    echo "mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import -e 'DROP TABLE IF EXISTS $relations, $terms' && mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import <'$root/schema/server.sql'"
+    echo "$drop && mariadb --defaults-file='$work/db/admin.cnf' ontologie_bench_import <'$root/schema/server.sql'"
   else
-    echo "ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontcomm' newont >/dev/null"
+    echo "$drop && [ \"\$(ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontcomm' newont)\" = '#0 ok' ]"
   fi
 }
 
@@ -42,9 +37,9 @@ exchange_layout() {  # exchange_layout LAYOUT TERMS
   "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $id, $term FROM $terms" >"$work/terms.tsv"
   "${admin[@]}" --batch --skip-column-names "$src" -e "SELECT $general, $specific FROM $relations" \
     >"$work/relations.tsv"
-  timed_exchange import ontologie "$layout" "$n" -- bash -c "$(empty_tables "$layout") &&
+  timed exchange "import,ontologie,$layout,$n" -- bash -c "$(empty_tables "$layout") &&
     ONTOLOGIE_DB_NAME=ontologie_bench_import '$build/bin/ontologie' import '$file' >/dev/null"
-  timed_exchange import load-data "$layout" "$n" -- bash -c "$(empty_tables "$layout") &&
+  timed exchange "import,load-data,$layout,$n" -- bash -c "$(empty_tables "$layout") &&
     mariadb --defaults-file='$work/db/admin.cnf' --local-infile=1 ontologie_bench_import -e \"
       LOAD DATA LOCAL INFILE '$work/terms.tsv' INTO TABLE $terms ($id, $term);
       LOAD DATA LOCAL INFILE '$work/relations.tsv' INTO TABLE $relations ($general, $specific)\""
@@ -62,9 +57,9 @@ exchange_layout() {  # exchange_layout LAYOUT TERMS
   done
   # The imported copy: tables as their program makes them, without the
   # query phase's keys.
-  timed_exchange export ontologie "$layout" "$n" -- \
+  timed exchange "export,ontologie,$layout,$n" -- \
     env ONTOLOGIE_DB_NAME=ontologie_bench_import "$build/bin/ontologie" export
-  timed_exchange export mariadb "$layout" "$n" -- "${admin[@]}" --quick --batch \
+  timed exchange "export,mariadb,$layout,$n" -- "${admin[@]}" --quick --batch \
     ontologie_bench_import -e "$(concepts_query "$layout")"
   /usr/bin/time -f "export,$layout,$n,%M" -a -o "$out/exchange_memory.csv" \
     env ONTOLOGIE_DB_NAME=ontologie_bench_import "$build/bin/ontologie" export >/dev/null ||
