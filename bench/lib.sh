@@ -5,6 +5,7 @@
 
 say() { echo "bench: $*" >&2; }
 failed() { say "$1 failed"; status=1; }
+die() { say "$*"; exit 1; }  # for the helpers of scripts/lib/mariadb.sh
 
 # Phases are bounded by time, not by count, so a full run takes about as
 # long on a small machine as on a large one; only the preloads grow.
@@ -78,17 +79,6 @@ record_run() {
 # --- the server -----------------------------------------------------------
 server_pid=""
 launcher_pid=""
-
-# A port below the range the system hands out to outgoing connections, so
-# that no database connection of the runs can hold it.
-pick_port() {
-  local tries port
-  for tries in $(seq 1 50); do
-    port=$((10000 + RANDOM % 22000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$port"; return; fi
-  done
-  return 1
-}
 
 # The server stays in this script's session, so that where the machine
 # runs short of CPU the scheduler weighs it with the load generator against
@@ -187,11 +177,13 @@ phase_memory() {
   done
 }
 
-timed() {  # timed CASE PROGRAM TERMS [loadgen exec options] -- COMMAND...
-  local label="$1,$2,$3"
-  shift 3
+# timed CSV LABEL [loadgen exec options] -- COMMAND...: the wall time of
+# runs of COMMAND, a row labelled LABEL (its first columns) in $out/CSV.csv.
+timed() {
+  local file=$1 label=$2
+  shift 2
   "$loadgen" exec --label "$label" --seconds "$tool_seconds" --min-runs 3 --strict "$@" \
-    >>"$out/tool.csv" || failed "runs of $label"
+    >>"$out/$file.csv" || failed "runs of $label"
 }
 
 # `ontcomm` beside a C program that sends exactly the same statements.
@@ -202,17 +194,17 @@ phase_tool() {
   mariadb --defaults-file="$work/db/admin.cnf" -e "CREATE DATABASE IF NOT EXISTS $tool_db"
   "${tool[@]}" "$build/bin/ontcomm" newont >/dev/null
   "${tool[@]}" "$loadgen" preload --layout tool --extras --from 0 --to "$first_size" || failed "tool preload"
-  timed insterm ontcomm "$first_size" --expect $'#0 ok\n' -- "${tool[@]}" "$build/bin/ontcomm" insterm 'ti{i}'
+  timed tool "insterm,ontcomm,$first_size" --expect $'#0 ok\n' -- "${tool[@]}" "$build/bin/ontcomm" insterm 'ti{i}'
   mapfile -t statements < <("$loadgen" statements --case insterm --term 'tc{i}')
-  timed insterm c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
-  timed gen1 ontcomm "$first_size" --expect $'<p5, p2>\n#0 ok\n' -- \
+  timed tool "insterm,c,$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+  timed tool "gen1,ontcomm,$first_size" --expect $'<p5, p2>\n#0 ok\n' -- \
     "${tool[@]}" "$build/bin/ontcomm" gen p5
   mapfile -t statements < <("${tool[@]}" "$loadgen" statements --case gen --term p5)
-  timed gen1 c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
-  timed gen50 ontcomm "$first_size" --expect "$(printf '<wide, wideg%d>\n' $(seq 1 50))"$'\n#0 ok\n' \
+  timed tool "gen1,c,$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+  timed tool "gen50,ontcomm,$first_size" --expect "$(printf '<wide, wideg%d>\n' $(seq 1 50))"$'\n#0 ok\n' \
     -- "${tool[@]}" "$build/bin/ontcomm" gen wide
   mapfile -t statements < <("${tool[@]}" "$loadgen" statements --case gen --term wide)
-  timed gen50 c "$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
+  timed tool "gen50,c,$first_size" -- "${tool[@]}" "$build/bench/sqlrun" "$session" "${statements[@]}"
 }
 
 # What a request and a tool run cost outside the database: perf stat over
@@ -267,8 +259,8 @@ phase_size() {
         --general-name "p$(((m - 1) / 2))") || failed "size $n $target"
       printf '%s\n' "$rows" | sed "s/^/$n,/" >>"$out/size.csv"
     done
-    timed insterm ontcomm "$n" --expect $'#0 ok\n' -- "${tool[@]}" "$build/bin/ontcomm" insterm "tz${n}n{i}"
-    timed gen1 ontcomm "$n" --expect "<p$m, p$(((m - 1) / 2))>"$'\n#0 ok\n' -- \
+    timed tool "insterm,ontcomm,$n" --expect $'#0 ok\n' -- "${tool[@]}" "$build/bin/ontcomm" insterm "tz${n}n{i}"
+    timed tool "gen1,ontcomm,$n" --expect "<p$m, p$(((m - 1) / 2))>"$'\n#0 ok\n' -- \
       "${tool[@]}" "$build/bin/ontcomm" gen "p$m"
   done
   largest=$loaded

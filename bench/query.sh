@@ -11,14 +11,6 @@ query_sql() {  # query_sql DATABASE: statements on standard input, as the admini
   mariadb --defaults-file="$work/db/admin.cnf" "$1"
 }
 
-# timed_query CASE PROGRAM TERMS [loadgen exec options] -- COMMAND...
-timed_query() {
-  local label="$1,$2,$3"
-  shift 3
-  "$loadgen" exec --label "$label" --seconds "$tool_seconds" --min-runs 3 --strict "$@" \
-    >>"$out/query.csv" || failed "runs of $label"
-}
-
 # make_query_tables LAYOUT: an empty database of the layout.
 make_query_tables() {
   local db=ontologie_bench_q$1
@@ -67,12 +59,12 @@ chain_path() { seq "$query_chain" -1 1 | sed 's/^/chain/' | paste -sd '>' | sed 
 time_traversals() {  # time_traversals LAYOUT TERMS
   local run=(env "ONTOLOGIE_DB_NAME=ontologie_bench_q$1" "$build/bin/ontologie")
   local last=chain$query_chain
-  timed_query broader "ontologie-$1" "$2" --expect "chain$((query_chain - 1))"$'\n' -- \
+  timed query "broader,ontologie-$1,$2" --expect "chain$((query_chain - 1))"$'\n' -- \
     "${run[@]}" broader "$last"
-  timed_query ancestors "ontologie-$1" "$2" --expect "$(chain_up)"$'\n' -- "${run[@]}" ancestors "$last"
-  timed_query descendants "ontologie-$1" "$2" --expect "$(chain_down)"$'\n' -- \
+  timed query "ancestors,ontologie-$1,$2" --expect "$(chain_up)"$'\n' -- "${run[@]}" ancestors "$last"
+  timed query "descendants,ontologie-$1,$2" --expect "$(chain_down)"$'\n' -- \
     "${run[@]}" descendants chain1
-  timed_query paths "ontologie-$1" "$2" --expect "$(chain_path)"$'\n' -- "${run[@]}" paths "$last"
+  timed query "paths,ontologie-$1,$2" --expect "$(chain_path)"$'\n' -- "${run[@]}" paths "$last"
 }
 
 phase_query() {
@@ -97,9 +89,9 @@ phase_query() {
       [ "$n" != "${sizes##* }" ] || time_statements "$layout" "$n"
     done
     m=$((n / 2))
-    timed_query insterm ontcomm-indexed "$n" --expect $'#0 ok\n' -- \
+    timed query "insterm,ontcomm-indexed,$n" --expect $'#0 ok\n' -- \
       env ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontcomm" insterm "qi${n}n{i}"
-    timed_query gen1 ontcomm-indexed "$n" --expect "<p$m, p$(((m - 1) / 2))>"$'\n#0 ok\n' -- \
+    timed query "gen1,ontcomm-indexed,$n" --expect "<p$m, p$(((m - 1) / 2))>"$'\n#0 ok\n' -- \
       env ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontcomm" gen "p$m"
   done
 }

@@ -33,4 +33,16 @@ stop_pid() {  # stop_pid PIDFILE: TERM, then KILL after a minute
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# pick_port: a free port on 127.0.0.1, below the range the kernel hands out
+# to outgoing connections, so that no closing client connection holds it.
+# Fails after 50 ports in use.
+pick_port() {
+  local port
+  for _ in $(seq 1 50); do
+    port=$((10000 + RANDOM % 22000))
+    if port_free "$port"; then echo "$port"; return 0; fi
+  done
+  return 1
+}
+
 new_secret() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24; }
