@@ -51,6 +51,15 @@ std::string CsvTable::field(const std::vector<std::string>& row, const std::stri
   return "";
 }
 
+std::string CsvTable::find(const Match& match, const std::string& column) const {
+  for (const auto& row : rows_) {
+    bool holds = true;
+    for (const auto& [name, value] : match) holds = holds && field(row, name) == value;
+    if (holds) return field(row, column);
+  }
+  return "";
+}
+
 CsvTable read_csv_file(const std::string& path) {
   std::ifstream file(path);
   if (!file) return CsvTable();

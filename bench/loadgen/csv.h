@@ -5,6 +5,7 @@
 #define ONTOLOGIE_BENCH_LOADGEN_CSV_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace loadgen {
@@ -20,6 +21,12 @@ class CsvTable {
   // The field of `row` in the named column, or "" when the column or the
   // field is missing.
   std::string field(const std::vector<std::string>& row, const std::string& column) const;
+
+  // Each (column, value) that a row must hold.
+  using Match = std::vector<std::pair<std::string, std::string>>;
+  // The field in `column` of the first row that holds every value of
+  // `match`, or "" when no row does.
+  std::string find(const Match& match, const std::string& column) const;
 
  private:
   std::vector<std::string> header_;

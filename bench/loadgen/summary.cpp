@@ -109,9 +109,12 @@ std::string size_plot_data(const CsvTable& size, const CsvTable& tool) {
   for (const std::string& terms : distinct(size, "table_terms", "", "")) {
     data += terms;
     for (const auto& series : kSeries) {
-      std::string p50 = series[0] == std::string("ontcomm")
-                            ? tool_p50(tool, series[1], "ontcomm", terms)
-                            : size_p50(size, series[0], series[1], terms);
+      std::string p50 =
+          series[0] == std::string("ontcomm")
+              ? tool.find({{"case", series[1]}, {"program", "ontcomm"}, {"table_terms", terms}},
+                          "p50_us")
+              : size.find({{"target", series[0]}, {"command", series[1]}, {"table_terms", terms}},
+                          "p50_us");
       data += " " + (p50.empty() ? std::string("NaN") : p50);
     }
     data += "\n";

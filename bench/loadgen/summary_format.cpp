@@ -17,24 +17,6 @@ std::vector<std::string> distinct(const CsvTable& table, const std::string& colu
   return values;
 }
 
-std::string size_p50(const CsvTable& size, const std::string& target, const std::string& command,
-                     const std::string& terms) {
-  for (const auto& row : size.rows())
-    if (size.field(row, "target") == target && size.field(row, "command") == command &&
-        size.field(row, "table_terms") == terms)
-      return size.field(row, "p50_us");
-  return "";
-}
-
-std::string tool_p50(const CsvTable& tool, const std::string& name, const std::string& program,
-                     const std::string& terms) {
-  for (const auto& row : tool.rows())
-    if (tool.field(row, "case") == name && tool.field(row, "program") == program &&
-        tool.field(row, "table_terms") == terms)
-      return tool.field(row, "p50_us");
-  return "";
-}
-
 std::string number_text(double value, int digits) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", digits, value);

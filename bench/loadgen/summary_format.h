@@ -17,13 +17,6 @@ std::vector<std::string> distinct(const CsvTable& table, const std::string& colu
                                   const std::string& filter_column,
                                   const std::string& filter_value);
 
-// The p50 of a size-phase row, or "".
-std::string size_p50(const CsvTable& size, const std::string& target, const std::string& command,
-                     const std::string& terms);
-// The p50 of the first tool-phase row of that case, program and size, or "".
-std::string tool_p50(const CsvTable& tool, const std::string& name, const std::string& program,
-                     const std::string& terms);
-
 // `value` with `digits` decimals, or "–" when `text` is no number; the
 // value is divided by `scale` first.
 std::string number_text(const std::string& text, int digits, double scale = 1);

@@ -77,8 +77,11 @@ std::string size_rows(const CsvTable& size) {
   std::string rows;
   for (const char* command : {"insterm", "general"}) {
     double a = 0, b = 0;
-    bool measured = parse_number(size_p50(size, "server", command, big), &a) &&
-                    parse_number(size_p50(size, "server", command, small), &b);
+    auto p50 = [&](const std::string& terms) {
+      return size.find({{"target", "server"}, {"command", command}, {"table_terms", terms}},
+                       "p50_us");
+    };
+    bool measured = parse_number(p50(big), &a) && parse_number(p50(small), &b);
     rows += ratio_row(
         std::string("Server ") + command + " p50 at " + big + " terms vs " + small + " (µs)",
         measured, a, b, 0, kSizeGrowth);
@@ -92,8 +95,11 @@ std::string tool_rows(const CsvTable& tool) {
   std::string rows;
   for (const std::string& name : distinct(tool, "case", "program", "c")) {
     double mine = 0, floor = 0;
-    bool measured = parse_number(tool_p50(tool, name, "ontcomm", sizes.front()), &mine) &&
-                    parse_number(tool_p50(tool, name, "c", sizes.front()), &floor);
+    auto p50 = [&](const char* program) {
+      return tool.find({{"case", name}, {"program", program}, {"table_terms", sizes.front()}},
+                       "p50_us");
+    };
+    bool measured = parse_number(p50("ontcomm"), &mine) && parse_number(p50("c"), &floor);
     rows += ratio_row("ontcomm " + name + " vs a C program, same statements, p50 (ms)", measured,
                       mine / 1000, floor / 1000, 2, kNoTarget);
   }
@@ -121,8 +127,10 @@ std::string query_rows(const CsvTable& query) {
     const bool traversal = program.rfind("ontologie-", 0) == 0;
     for (const std::string& name : distinct(query, "case", "program", program)) {
       double a = 0, b = 0;
-      bool measured = parse_number(tool_p50(query, name, program, big), &a) &&
-                      parse_number(tool_p50(query, name, program, small), &b);
+      auto p50 = [&](const std::string& terms) {
+        return query.find({{"case", name}, {"program", program}, {"table_terms", terms}}, "p50_us");
+      };
+      bool measured = parse_number(p50(big), &a) && parse_number(p50(small), &b);
       std::string label = what;
       label.replace(label.find('%'), 1, name);
       rows += ratio_row(label + ", p50 at " + big + " terms vs " + small + " (ms)", measured,
@@ -148,11 +156,11 @@ std::string exchange_rows(const CsvTable& exchange, const CsvTable& memory) {
     std::vector<std::string> sizes = distinct(exchange, "table_terms", "layout", layout);
     const std::string& n = sizes.back();
     auto p50 = [&](const char* name, const char* program, double* value) {
-      for (const auto& row : exchange.rows())
-        if (exchange.field(row, "case") == name && exchange.field(row, "program") == program &&
-            exchange.field(row, "layout") == layout && exchange.field(row, "table_terms") == n)
-          return parse_number(exchange.field(row, "p50_us"), value);
-      return false;
+      return parse_number(
+          exchange.find(
+              {{"case", name}, {"program", program}, {"layout", layout}, {"table_terms", n}},
+              "p50_us"),
+          value);
     };
     double mine = 0, floor = 0;
     bool measured = p50("export", "ontologie", &mine) && p50("export", "mariadb", &floor);
@@ -264,8 +272,11 @@ std::string latency_table(const CsvTable& size, const CsvTable& tool) {
     bool is_tool = series[0] == std::string("ontcomm");
     text += std::string("| ") + series[0] + " " + series[1] + " |";
     for (const std::string& n : sizes) {
-      std::string p50 = is_tool ? tool_p50(tool, series[1], "ontcomm", n)
-                                : size_p50(size, series[0], series[1], n);
+      std::string p50 =
+          is_tool ? tool.find({{"case", series[1]}, {"program", "ontcomm"}, {"table_terms", n}},
+                              "p50_us")
+                  : size.find({{"target", series[0]}, {"command", series[1]}, {"table_terms", n}},
+                              "p50_us");
       text += " " + number_text(p50, 0) + " |";
     }
     text += "\n";

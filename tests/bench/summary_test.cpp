@@ -97,6 +97,27 @@ std::string cluster_row(int round, const char* side, double rps, int errors = 0)
          std::to_string(errors) + ",3.000," + std::to_string(rps) + ",1000,2000,1000,5000\n";
 }
 
+TEST(Csv, FindTakesTheFirstRowHoldingEveryValue) {
+  const loadgen::CsvTable table(
+      "case,program,table_terms,p50_us\n"
+      "gen1,c,1000,6000\n"
+      "gen1,ontcomm,1000,7500\n"
+      "gen1,ontcomm,1000,9999\n"
+      "\"gen,1\",ontcomm,100,42\n");
+  const struct {
+    loadgen::CsvTable::Match match;
+    const char* found;
+  } cases[] = {
+      {{{"case", "gen1"}, {"program", "ontcomm"}, {"table_terms", "1000"}}, "7500"},
+      {{{"program", "c"}}, "6000"},
+      {{{"case", "gen,1"}}, "42"},
+      {{{"case", "gen1"}, {"program", "ontcomm"}, {"table_terms", "100"}}, ""},
+      {{{"no_such_column", "gen1"}}, ""},
+      {{}, "6000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table.find(c.match, "p50_us"), c.found) << c.found;
+}
+
 TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
   const char* header =
       "round,side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,"
