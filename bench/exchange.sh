@@ -49,7 +49,7 @@ exchange_layout() {  # exchange_layout LAYOUT TERMS
     failed "import memory $layout"
   local command
   for command in check stats; do
-    timed_exchange "$command" ontologie "$layout" "$n" -- \
+    timed exchange "$command,ontologie,$layout,$n" -- \
       env ONTOLOGIE_DB_NAME="$src" "$build/bin/ontologie" "$command"
     ONTOLOGIE_DB_NAME=$src /usr/bin/time -f "$command,$layout,$n,%M" -a \
       -o "$out/exchange_memory.csv" "$build/bin/ontologie" "$command" >/dev/null ||

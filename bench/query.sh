@@ -45,7 +45,7 @@ time_statements() {
   for command in ancestors descendants paths; do
     start=$last
     [ "$command" != descendants ] || start=$first
-    timed_query "$command" "mariadb-$1" "$2" -- "${client[@]}" \
+    timed query "$command,mariadb-$1,$2" -- "${client[@]}" \
       "$("$loadgen" statements --case "$command" --layout "$1" --start "$start")"
   done
 }

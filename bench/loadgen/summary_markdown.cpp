@@ -127,18 +127,17 @@ std::string query_rows(const CsvTable& query) {
     const bool traversal = program.rfind("ontologie-", 0) == 0;
     for (const std::string& name : distinct(query, "case", "program", program)) {
       double a = 0, b = 0;
-      auto p50 = [&](const std::string& terms) {
-        return query.find({{"case", name}, {"program", program}, {"table_terms", terms}}, "p50_us");
+      auto p50 = [&](const std::string& who, const std::string& terms) {
+        return query.find({{"case", name}, {"program", who}, {"table_terms", terms}}, "p50_us");
       };
-      bool measured = parse_number(p50(big), &a) && parse_number(p50(small), &b);
+      bool measured = parse_number(p50(program, big), &a) && parse_number(p50(program, small), &b);
       std::string label = what;
       label.replace(label.find('%'), 1, name);
       rows += ratio_row(label + ", p50 at " + big + " terms vs " + small + " (ms)", measured,
                         a / 1000, b / 1000, 2, traversal ? kTraversalGrowth : kSizeGrowth);
       const std::string client = "mariadb-" + program.substr(program.find('-') + 1);
-      if (!traversal || tool_p50(query, name, client, big).empty()) continue;
-      measured = parse_number(tool_p50(query, name, program, big), &a) &&
-                 parse_number(tool_p50(query, name, client, big), &b);
+      if (!traversal || p50(client, big).empty()) continue;
+      measured = parse_number(p50(program, big), &a) && parse_number(p50(client, big), &b);
       rows += ratio_row(
           label + " vs mariadb --batch of its recursive statement, " + big + " terms, p50 (ms)",
           measured, a / 1000, b / 1000, 2, kTraversalClient);
