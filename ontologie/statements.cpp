@@ -280,15 +280,23 @@ std::string where_all(const std::vector<std::string>& conditions) {
 std::string terms_with_ids(const Layout& layout) { return all_terms(layout); }
 
 std::string in_term_order(const Layout& layout, std::size_t limit, std::size_t offset) {
-  std::string order = std::string(" ORDER BY ") + layout.term + ", " + layout.term_id + " LIMIT " +
+  // The server's unique key on the term column gives the order as it
+  // stands; a tie-break by identifier would make the database sort every
+  // row after the start. The tool's tables may hold a text twice.
+  bool unique = &layout == &kServerLayout;
+  std::string order = std::string(" ORDER BY ") + layout.term +
+                      (unique ? "" : std::string(", ") + layout.term_id) + " LIMIT " +
                       std::to_string(limit);
   return offset > 0 ? order + " OFFSET " + std::to_string(offset) : order;
 }
 
 std::string after_entry(const Layout& layout, const std::string& quoted_text, long long id) {
   const std::string term = layout.term;
-  return "(" + term + " > " + quoted_text + " OR (" + term + " = " + quoted_text + " AND " +
-         layout.term_id + " > " + std::to_string(id) + "))";
+  // The first test is a range on the key of the term column, so the page
+  // costs the same at the middle of the list as at its start; the OR on its
+  // own would read the whole table.
+  return term + " >= " + quoted_text + " AND (" + term + " > " + quoted_text + " OR " +
+         layout.term_id + " > " + std::to_string(id) + ")";
 }
 
 std::string from_text(const Layout& layout, const std::string& quoted_text) {
