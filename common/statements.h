@@ -15,11 +15,12 @@ namespace common {
 namespace columns = schema::server_layout;
 
 // termy and relacje of the server's layout (schema/layouts.h), columns in
-// the order that lookups select with *.
-inline constexpr const char* kTerms = schema::kTerms;
-inline constexpr const char* kRelations = schema::kRelations;
-inline constexpr const char* kIdColumn = columns::kId;
-inline constexpr const char* kTermColumn = columns::kTerm;
+// the order that lookups select with *: the same character arrays, under
+// the names the commands use.
+using schema::kRelations;
+using schema::kTerms;
+inline constexpr const auto& kIdColumn = columns::kId;
+inline constexpr const auto& kTermColumn = columns::kTerm;
 inline constexpr int kTermField = 1;  // where Term stands in a row of termy
 
 inline constexpr char kInsertInto[] = "INSERT INTO ";
