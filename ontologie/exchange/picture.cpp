@@ -40,8 +40,10 @@ class DotPicture {
 DotPicture::DotPicture(const Picture& picture, std::size_t row_width, const TermLink& link)
     : row_width_(std::max<std::size_t>(row_width, 1)) {
   // ordering=out keeps each node's edges, and so the terms in a row, in
-  // the order written.
-  dot_ << "digraph ontologie {\n  ordering=out;\n  node [shape=box];\n";
+  // the order written. The size (in inches) scales down only a picture
+  // taller or wider than the bitmaps that Graphviz's PNG renderer can make
+  // at 96 dots an inch, which it would otherwise shrink with a warning.
+  dot_ << "digraph ontologie {\n  ordering=out;\n  size=\"340,340\";\n  node [shape=box];\n";
   write_terms(picture, link);
   std::vector<Relation> relations = picture.relations;
   std::sort(relations.begin(), relations.end(), [](const Relation& a, const Relation& b) {

@@ -175,6 +175,23 @@ TEST_P(Draw, ManyTermsInRowsInNaturalOrder) {
   }
 }
 
+// A chain of 450 terms is taller than the bitmaps Graphviz's PNG renderer
+// makes: the picture is scaled to fit, without a word on standard error.
+TEST_P(Draw, ATallPictureFitsWithoutWarnings) {
+  create_tables();
+  std::string terms;
+  for (int i = 0; i < 450; ++i) terms += (i == 0 ? "('c" : ", ('c") + std::to_string(i) + "')";
+  db->exec("INSERT INTO termy (Term) VALUES " + terms);
+  const std::string id = tool_layout() ? "ID_Term" : "ID_Termu";
+  db->exec(std::string("INSERT INTO relacje ") +
+           (tool_layout() ? "(ID_TermGen, ID_TermSpec)" : "(ID_Termu1, ID_Termu2)") + " SELECT g." +
+           id + ", s." + id +
+           " FROM termy g JOIN termy s ON s.Term = CONCAT('c', SUBSTR(g.Term, 2) + 1)");
+  const std::string png = file_with("chain.png", "");
+  EXPECT_EQ(drawn({"draw", "c0", "--down", "500", "-o", png}), "");
+  EXPECT_EQ(read(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, Draw, ::testing::Values("tool", "server"), layout_name);
 
 }  // namespace
