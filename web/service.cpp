@@ -1,5 +1,6 @@
 #include "web/service.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -30,6 +31,7 @@ const std::size_t kLoggedTargetBytes = 200;
 // The library listens with a short backlog; a burst of new connections
 // needs a longer one.
 const int kListenBacklog = 1024;
+const int kMallocArenas = 2;
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
@@ -93,6 +95,9 @@ void stop_on_signal(httplib::Server& server, const sigset_t& signals) {
 }  // namespace
 
 int serve(const ServeOptions& options) {
+  // Each of many workers would otherwise get a malloc arena of its own,
+  // and the pages' pictures leave each one grown.
+  mallopt(M_ARENA_MAX, kMallocArenas);
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
