@@ -36,7 +36,8 @@ for path in usr/bin/ontcomm usr/bin/ontologie usr/bin/ontologie-server usr/bin/o
             usr/share/bash-completion/completions/ontologie \
             usr/lib/systemd/system/ontologie-server.service \
             usr/lib/sysctl.d/ontologie-server.conf \
-            usr/share/doc/ontologie/copyright usr/share/doc/ontologie/changelog.gz; do
+            usr/share/doc/ontologie/copyright usr/share/doc/ontologie/changelog.gz \
+            usr/share/doc/ontologie/examples/galera.cnf usr/share/doc/ontologie/examples/haproxy.cfg; do
   [ -e "$root/$path" ] || fail "the package lacks /$path"
 done
 expect_eq "the reserved port" "net.ipv4.ip_local_reserved_ports = 42000" \

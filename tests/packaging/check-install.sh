@@ -2,8 +2,8 @@
 # `cmake --install --prefix` lays the installed tree out as documented:
 # ontcomm in bin/, server and client under libexec/ontologie/ with the links
 # ontologie-server and ontologie-client in bin/, the schema, the manuals, the
-# service unit naming the installed server, and the completion. The tree
-# still works when moved as a whole.
+# service unit naming the installed server, the completion, and the
+# cluster's examples. The tree still works when moved as a whole.
 # Usage: check-install.sh BUILD_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
@@ -33,6 +33,18 @@ for page in man1/ontcomm.1 man1/ontologie-client.1 man8/ontologie-server.8; do
   gzip -dc "$prefix/share/man/$page.gz" | cmp -s - "$(dirname "$0")/../../packaging/man/$(basename "$page")" ||
     fail "share/man/$page.gz is not the manual of the source tree"
 done
+
+# The cluster's examples are the very files that scripts/cluster starts its
+# nodes and HAProxy from, and all of them.
+source_conf=$(dirname "$0")/../../packaging/cluster
+installed_conf=$prefix/share/doc/ontologie/examples
+expect_eq "the installed cluster examples" "$(cd "$source_conf" && ls)" "$(cd "$installed_conf" && ls)"
+for file in "$source_conf"/*; do
+  cmp -s "$file" "$installed_conf/$(basename "$file")" ||
+    fail "share/doc/ontologie/examples/$(basename "$file") is not packaging/cluster's"
+done
+grep -q '^conf="$root/packaging/cluster"$' "$(dirname "$0")/../../scripts/cluster" ||
+  fail "scripts/cluster does not read packaging/cluster"
 
 unit=$prefix/lib/systemd/system/ontologie-server.service
 expect_eq "the unit's ExecStart" "ExecStart=$prefix/libexec/ontologie/server" "$(grep '^ExecStart=' "$unit")"
