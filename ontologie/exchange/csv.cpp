@@ -1,5 +1,8 @@
 #include "ontologie/exchange/csv.h"
 
+#include "ontologie/exchange/block_input.h"
+#include "ontologie/exchange/input_limits.h"
+
 namespace ontologie::exchange {
 namespace {
 
@@ -17,7 +20,7 @@ void put_field(std::ostream& out, const std::string& text) {
 // Reads records field by field, keeping the line where each starts.
 class CsvScanner {
  public:
-  explicit CsvScanner(std::FILE* in) : in_(in) {}
+  explicit CsvScanner(std::FILE* in) : in_(in, limits::kLineBytes) {}
 
   // The next record's fields, or false at the end of the input. Empty lines
   // are passed over.
@@ -45,7 +48,7 @@ class CsvScanner {
         if (c == '\r') c = get();
         if (c != ',') return true;
       } else {
-        field += static_cast<char>(c);
+        add(field, c);
       }
       c = get();
     }
@@ -61,22 +64,25 @@ class CsvScanner {
         if (peek() != '"') return;
         get();
       }
-      field += static_cast<char>(c);
+      add(field, c);
     }
   }
 
-  int get() {
-    int c = getc_unlocked(in_);
-    if (c == '\n') ++line_;
-    return c;
-  }
-  int peek() {
-    int c = std::fgetc(in_);
-    if (c != EOF) std::ungetc(c, in_);
-    return c;
+  void add(std::string& field, int c) {
+    if (field.size() == limits::kTokenBytes)
+      throw InputError(line_,
+                       "a field longer than " + std::to_string(limits::kTokenBytes) + " bytes");
+    field += static_cast<char>(c);
   }
 
-  std::FILE* in_;
+  int get() {
+    int c = in_.get();
+    line_ = in_.line();
+    return c;
+  }
+  int peek() { return in_.peek(); }
+
+  BlockInput in_;
   unsigned line_ = 1;
 };
 
@@ -108,6 +114,10 @@ Document read_csv(std::FILE* in) {
   while (scanner.next(fields, line)) {
     if (fields.size() != 3) throw InputError(line, "a record must have 3 fields");
     if (fields[0] == "concept") {
+      if (!fields[2].empty())
+        throw InputError(line,
+                         "a concept record must leave broader empty; "
+                         "a broader term is a record of its own: broader,TERM,BROADER");
       doc.term(fields[1], line);
     } else if (fields[0] == "broader") {
       std::size_t specific = doc.term(fields[1], line);

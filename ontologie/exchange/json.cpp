@@ -4,46 +4,67 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "ontologie/exchange/block_input.h"
+#include "ontologie/exchange/input_limits.h"
+#include "ontologie/exchange/text_quote.h"
+
 namespace ontologie::exchange {
 namespace {
 
 using nlohmann::json;
 
-// Walks a text and counts the line breaks it has passed, so that the SAX
-// events, which carry no position, can name their line.
-class LineCountingIterator {
+// Hands the parser the input's bytes, a block read at a time, and refuses
+// a string or another token beyond the limit as soon as it passes it
+// (the parser would hold it whole). The input counts the lines, so that
+// the SAX events, which carry no position, can name their line.
+class TokenBoundIterator {
  public:
-  using iterator_category = std::forward_iterator_tag;
+  using iterator_category = std::input_iterator_tag;
   using value_type = char;
   using difference_type = std::ptrdiff_t;
   using pointer = const char*;
-  using reference = const char&;
+  using reference = char;
 
-  LineCountingIterator(const char* at, unsigned* line) : at_(at), line_(line) {}
-  reference operator*() const { return *at_; }
-  LineCountingIterator& operator++() {
-    if (*at_ == '\n') ++*line_;
-    ++at_;
+  explicit TokenBoundIterator(BlockInput* in) : in_(in) {}
+  char operator*() const { return static_cast<char>(in_->peek()); }
+  TokenBoundIterator& operator++() {
+    see(in_->get());
     return *this;
   }
-  LineCountingIterator operator++(int) {
-    LineCountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const LineCountingIterator& other) const { return at_ == other.at_; }
-  bool operator!=(const LineCountingIterator& other) const { return at_ != other.at_; }
+  // Only the end is compared with: the parser reads until it.
+  bool operator==(const TokenBoundIterator&) const { return in_->peek() == EOF; }
+  bool operator!=(const TokenBoundIterator& other) const { return !(*this == other); }
 
  private:
-  const char* at_;
-  unsigned* line_;
+  void see(int c) {
+    if (escaped_) {
+      escaped_ = false;
+    } else if (in_string_) {
+      if (c == '\\') escaped_ = true;
+      if (c == '"') in_string_ = false;
+    } else if (c == '"') {
+      in_string_ = true;
+      token_ = 0;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ':' ||
+               c == '[' || c == ']' || c == '{' || c == '}') {
+      token_ = 0;
+      return;
+    }
+    if (++token_ > limits::kTokenBytes)
+      throw InputError(in_->line(), "a string or value longer than " +
+                                        std::to_string(limits::kTokenBytes) + " bytes");
+  }
+
+  BlockInput* in_;
+  std::size_t token_ = 0;
+  bool in_string_ = false, escaped_ = false;
 };
 
 // Accepts exactly {"concepts":[{"term":T,"broader":[G...]}...]}, members
 // of a concept in either order.
 class ConceptsHandler : public nlohmann::json_sax<json> {
  public:
-  explicit ConceptsHandler(const unsigned* line) : line_(line) {}
+  explicit ConceptsHandler(const BlockInput* in) : in_(in) {}
   DocumentBuilder doc;
 
   bool null() override { return fault("null"); }
@@ -78,7 +99,7 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     key_ = name;
     if (depth_ == 1 && name == "concepts") return true;
     if (depth_ == 3 && (name == "term" || name == "broader")) return true;
-    return fault("the member \"" + name + "\"");
+    return fault("the member " + exchange::quoted(name));
   }
   bool end_object() override {
     if (depth_ == 3) {
@@ -105,6 +126,14 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     std::string what = e.what();
     size_t cut = what.find(": ");
     error_ = cut == std::string::npos ? what : what.substr(cut + 2);
+    // The parser's message ends with the token it read; it may be long.
+    const std::string last_read = "; last read: '";
+    size_t token = error_.find(last_read);
+    if (token != std::string::npos && error_.back() == '\'') {
+      size_t from = token + last_read.size();
+      error_ = error_.substr(0, token) + "; last read: " +
+               exchange::quoted(std::string_view(error_).substr(from, error_.size() - 1 - from));
+    }
     return false;
   }
 
@@ -118,7 +147,7 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
   void start_concept() {
     has_term_ = false;
     broader_.clear();
-    concept_line_ = *line_;
+    concept_line_ = in_->line();
   }
   void end_concept() {
     std::size_t specific = doc.term(term_, concept_line_);
@@ -126,21 +155,13 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
       doc.relation(doc.term(general, concept_line_), specific, concept_line_);
   }
 
-  const unsigned* line_;
+  const BlockInput* in_;
   int depth_ = 0;  // 1 the document, 2 its array, 3 a concept, 4 its broader list
   std::string key_, term_, error_;
   bool has_term_ = false;
   unsigned concept_line_ = 0;
   std::vector<std::string> broader_;
 };
-
-std::string read_all(std::FILE* in) {
-  std::string text;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
-  return text;
-}
 
 }  // namespace
 
@@ -155,11 +176,11 @@ void JsonWriter::concept_of(const std::string& term, const std::vector<std::stri
 void JsonWriter::finish() { out_ << "\n]}\n"; }
 
 Document read_json(std::FILE* in) {
-  const std::string text = read_all(in);
-  unsigned line = 1;
-  ConceptsHandler handler(&line);
-  LineCountingIterator first(text.data(), &line), last(text.data() + text.size(), &line);
-  if (!json::sax_parse(first, last, &handler)) throw InputError(line, handler.error());
+  BlockInput input(in, 0);
+  ConceptsHandler handler(&input);
+  TokenBoundIterator first(&input), last(&input);
+  if (!json::sax_parse(first, last, &handler)) throw InputError(input.line(), handler.error());
+  if (input.failed()) throw InputError(input.line(), "cannot be read");
   return handler.doc.take();
 }
 

@@ -1,8 +1,14 @@
 #include "ontologie/exchange/model.h"
 
+#include "ontologie/exchange/input_limits.h"
+#include "ontologie/exchange/text_quote.h"
+
 namespace ontologie::exchange {
 
 std::size_t DocumentBuilder::term(const std::string& text, unsigned line) {
+  if (text.size() > limits::kTermBytes)
+    throw InputError(line, "the term " + quoted(text) + " is longer than " +
+                               std::to_string(limits::kTermBytes) + " bytes");
   std::size_t position = position_.find_or_add(text, doc_.terms.size());
   if (position == doc_.terms.size()) doc_.terms.push_back({text, line});
   return position;

@@ -30,11 +30,18 @@ struct SourceRelation {
   unsigned line = 0;
 };
 
+// Something a reader took in its own way, for the user to know.
+struct Warning {
+  unsigned line;
+  std::string message;
+};
+
 // Everything a file holds. Readers list each term once, in the order first
 // met, every term a relation names included, and each relation once.
 struct Document {
   std::vector<SourceTerm> terms;
   std::vector<SourceRelation> relations;
+  std::vector<Warning> warnings;
 };
 
 // Builds a Document, keeping terms and relations unique.
@@ -45,6 +52,7 @@ class DocumentBuilder {
   DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
   // The position of the term `text`, added at `line` when it is new.
+  // Throws InputError for a text longer than limits::kTermBytes.
   std::size_t term(const std::string& text, unsigned line);
   // Adds the relation unless the document holds it already.
   void relation(std::size_t general, std::size_t specific, unsigned line);

@@ -9,9 +9,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ontologie/exchange/block_input.h"
 #include "ontologie/exchange/flat_index.h"
+#include "ontologie/exchange/input_limits.h"
 #include "ontologie/exchange/iri.h"
 #include "ontologie/exchange/skos_vocabulary.h"
+#include "ontologie/exchange/text_quote.h"
+#include "ontologie/exchange/turtle_guard.h"
 
 namespace ontologie::exchange {
 namespace {
@@ -46,7 +50,9 @@ struct Link {
 
 // Everything collected while serd reads, and where it has read to.
 struct ReadState {
-  std::FILE* in = nullptr;
+  explicit ReadState(std::FILE* file) : input(file, limits::kLineBytes) {}
+  BlockInput input;
+  TurtleGuard guard;
   unsigned line = 1;  // in byte mode, the line of the byte read last
   SerdEnv* env = nullptr;
   bool has_base = false;
@@ -60,6 +66,7 @@ struct ReadState {
   std::size_t last = SIZE_MAX;                            // the concept met last
   std::vector<Link> links;
   std::optional<InputError> error;
+  std::vector<Warning> warnings;
 
   std::size_t concept_at(std::string iri) {
     if (last != SIZE_MAX && concepts[last].iri == iri) return last;
@@ -69,21 +76,26 @@ struct ReadState {
   }
 };
 
+// Every byte passes the guard before serd sees it, so that serd never
+// recurses or holds a token beyond the limits.
+size_t read_guarded(ReadState& state, void* buf, size_t count) {
+  return state.input.read(static_cast<char*>(buf), count,
+                          [&state](unsigned char c) { return state.guard.see(c); });
+}
+
 // One byte at a time, so that the line count is the reader's position.
 size_t read_byte(void* buf, size_t, size_t, void* stream) {
   ReadState& state = *static_cast<ReadState*>(stream);
-  int c = getc_unlocked(state.in);
-  if (c == EOF) return 0;
-  if (c == '\n') ++state.line;
-  *static_cast<char*>(buf) = static_cast<char>(c);
-  return 1;
+  size_t n = read_guarded(state, buf, 1);
+  state.line = state.input.last_line();
+  return n;
 }
 
 size_t read_page(void* buf, size_t size, size_t count, void* stream) {
-  return std::fread(buf, size, count, static_cast<ReadState*>(stream)->in);
+  return read_guarded(*static_cast<ReadState*>(stream), buf, size * count);
 }
 
-int read_error(void* stream) { return std::ferror(static_cast<ReadState*>(stream)->in); }
+int read_error(void* stream) { return static_cast<ReadState*>(stream)->input.failed(); }
 
 std::string_view node_view(const SerdNode* node) {
   return std::string_view(reinterpret_cast<const char*>(node->buf), node->n_bytes);
@@ -99,7 +111,7 @@ std::string node_iri(ReadState& state, const SerdNode* node) {
   SerdNode expanded = serd_env_expand_node(state.env, node);
   if (expanded.buf == nullptr) {
     if (node->type == SERD_CURIE && !state.error)
-      state.error.emplace(state.line, "undefined prefix in " + node_text(node));
+      state.error.emplace(state.line, "undefined prefix in " + quoted(node_text(node)));
     return node_text(node);
   }
   std::string iri = node_text(&expanded);
@@ -129,20 +141,30 @@ SerdStatus on_prefix(void* handle, const SerdNode* name, const SerdNode* uri) {
   return serd_env_set_prefix(state.env, name, uri);
 }
 
+// A concept's first label is its term; a second one (another language, say)
+// is named in a warning, so that the choice is not silent.
+void label(ReadState& state, const SerdNode* subject, const SerdNode* object,
+           const SerdNode* language) {
+  Concept& c = state.concepts[state.concept_at(node_iri(state, subject))];
+  std::string text = node_text(object);
+  if (!c.label) {
+    c.label = std::move(text);
+    c.line = state.line;
+    return;
+  }
+  std::string tag = language ? "@" + node_text(language) : "";
+  state.warnings.push_back({state.line, "a second skos:prefLabel " + quoted(text) + tag +
+                                            " is ignored; the term is " + quoted(*c.label)});
+}
+
 SerdStatus on_statement(void* handle, SerdStatementFlags, const SerdNode*, const SerdNode* subject,
                         const SerdNode* predicate, const SerdNode* object, const SerdNode*,
-                        const SerdNode*) {
+                        const SerdNode* language) {
   ReadState& state = *static_cast<ReadState*>(handle);
   const Predicate p = predicate_node(state, predicate);
   switch (p) {
     case Predicate::LABEL:
-      if (object->type == SERD_LITERAL) {
-        Concept& c = state.concepts[state.concept_at(node_iri(state, subject))];
-        if (!c.label) {
-          c.label = node_text(object);
-          c.line = state.line;
-        }
-      }
+      if (object->type == SERD_LITERAL) label(state, subject, object, language);
       break;
     case Predicate::BROADER:
     case Predicate::NARROWER: {
@@ -181,7 +203,11 @@ SerdStatus on_error(void* handle, const SerdError* error) {
   va_end(args);
   std::string message(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  state.error.emplace(error->line, message);
+  // Where a file ends early, serd names the line after its last line
+  // break; the fault is on the last line that holds anything.
+  unsigned line = static_cast<unsigned>(error->line);
+  if (line > state.input.content_line()) line = state.input.content_line();
+  state.error.emplace(line, message);
   return SERD_SUCCESS;
 }
 
@@ -194,14 +220,15 @@ Document to_document(ReadState& state) {
   }
   for (const Link& link : state.links)
     doc.relation(term_of[link.general], term_of[link.specific], link.line);
-  return doc.take();
+  Document result = doc.take();
+  result.warnings = std::move(state.warnings);
+  return result;
 }
 
 }  // namespace
 
 Document read_skos(RdfSyntax syntax, std::FILE* in, bool lines) {
-  ReadState state;
-  state.in = in;
+  ReadState state(in);
   state.env = serd_env_new(nullptr);
   SerdReader* reader = serd_reader_new(syntax == RdfSyntax::TURTLE ? SERD_TURTLE : SERD_NTRIPLES,
                                        &state, nullptr, on_base, on_prefix, on_statement, nullptr);
@@ -212,12 +239,17 @@ Document read_skos(RdfSyntax syntax, std::FILE* in, bool lines) {
                               reinterpret_cast<const uint8_t*>("input"), lines ? 1 : 4096);
   serd_reader_free(reader);
   serd_env_free(state.env);
+  // The input's own fault first: serd's message then is only about the
+  // input ending early.
+  if (state.input.fault()) throw *state.input.fault();
   if (state.error) throw *state.error;
   if (status != SERD_SUCCESS && status != SERD_FAILURE)
     throw InputError(state.line, std::string("cannot be read: ") +
                                      reinterpret_cast<const char*>(serd_strerror(status)));
-  if (!lines)
+  if (!lines) {
     for (Concept& c : state.concepts) c.line = 0;
+    for (Warning& w : state.warnings) w.line = 0;
+  }
   return to_document(state);
 }
 

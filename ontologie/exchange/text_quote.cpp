@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "ontologie/exchange/input_limits.h"
+
 namespace ontologie::exchange {
 
-std::string quoted(const std::string& text) {
+std::string quoted(std::string_view text) {
+  const bool cut = text.size() > limits::kEchoBytes;
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (unsigned char c : cut ? text.substr(0, limits::kEchoBytes) : text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -18,7 +21,8 @@ std::string quoted(const std::string& text) {
       out += static_cast<char>(c);
     }
   }
-  return out + "\"";
+  if (!cut) return out + "\"";
+  return out + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace ontologie::exchange

@@ -1,14 +1,17 @@
 // A term text as messages show it: between double quotes, with quotes,
 // backslashes and control or non-ASCII bytes escaped, so that an empty or a
-// strange term is still visible.
+// strange term is still visible. A long text is cut to its first bytes and
+// its length, so that a message stays a line.
 #ifndef ONTOLOGIE_EXCHANGE_TEXT_QUOTE_H_
 #define ONTOLOGIE_EXCHANGE_TEXT_QUOTE_H_
 
 #include <string>
+#include <string_view>
 
 namespace ontologie::exchange {
 
-std::string quoted(const std::string& text);
+// "text", or "first bytes..." (N bytes) beyond limits::kEchoBytes.
+std::string quoted(std::string_view text);
 
 }  // namespace ontologie::exchange
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ontologie/exchange/formats.h"
+#include "ontologie/exchange/input_limits.h"
+#include "ontologie/exchange/text_quote.h"
 #include "tests/exchange/memory_file.h"
 
 namespace ontologie::exchange {
@@ -20,12 +22,16 @@ TEST(Readers, NameTheLineOfTheFault) {
        "<u:b> ;\n s:prefLabel \"x .\n",
        4, "string"},
       {Format::TURTLE, "<u:a> <u:p> <u:b> .\n\n<u:a> nope:x <u:c> .\n", 3, "nope"},
-      {Format::NTRIPLES, "<u:a> <u:p> <u:b> .\n<u:a> <u:p> \"b\" \n", 3, ""},
+      // The fault is at the end of the last line, not on the line after it.
+      {Format::NTRIPLES, "<u:a> <u:p> <u:b> .\n<u:a> <u:p> \"b\" \n", 2, ""},
+      {Format::TURTLE, "<u:a> <u:p> <u:b> .\n<u:a> <u:p> \n\n", 2, ""},
       {Format::CSV, "kind,term\r\n", 1, "header"},
       {Format::CSV, "kind,term,broader\nconcept,\"a\",\nbroader,\"a\"\n", 3, "3 fields"},
       {Format::CSV, "kind,term,broader\nconcept,\"a\nb\",\nother,\"a\",\n", 4, "kind"},
       {Format::CSV, "kind,term,broader\n\nconcept,\"a\"x,\n", 3, "quoted field"},
       {Format::CSV, "kind,term,broader\nconcept,\"a,\n\n", 2, "not closed"},
+      {Format::CSV, "kind,term,broader\nconcept,\"a\",\nconcept,\"b\",\"a\"\n", 3,
+       "leave broader empty"},
       {Format::JSON, "{\"concepts\":[\n{\"term\":\"a\",\"broader\":[]},\n{\"term\":1}]}", 3,
        "number"},
       {Format::JSON, "{\"concepts\":[\n{\"term\":\"a\",\n\"broader\":[]]}", 3, "syntax error"},
@@ -79,6 +85,89 @@ TEST(Readers, EmptyDocumentsHoldNothing) {
     Document doc = exchangetest::read_text(format, text);
     EXPECT_TRUE(doc.terms.empty() && doc.relations.empty()) << text;
   }
+}
+
+// What no reader may hold without bound is refused where the limit is
+// passed, with its line: nesting, lines, tokens, terms, NUL bytes.
+TEST(Readers, RefuseWhatPassesTheLimits) {
+  const std::string skos = "@prefix s: <http://www.w3.org/2004/02/skos/core#> .\n";
+  const std::string big(limits::kTokenBytes + 1, 'a');
+  const std::string term(limits::kTermBytes + 1, 'a');
+  auto nested = [](unsigned levels, const std::string& open, const std::string& close) {
+    std::string text = "<u:a> <u:p>\n";
+    for (unsigned i = 0; i < levels; ++i) text += open;
+    text += "<u:b>";
+    for (unsigned i = 0; i < levels; ++i) text += close;
+    return text + " .\n";
+  };
+  struct Case {
+    Format format;
+    std::string text;
+    unsigned line;
+    std::string message;  // a part of it
+  } cases[] = {
+      {Format::TURTLE, nested(20000, "[ <u:p> ", " ]"), 2, "nested deeper than 1000"},
+      {Format::TURTLE, nested(20000, "(", ")"), 2, "nested deeper than 1000"},
+      {Format::TURTLE, "<u:a> <u:p> \"" + big + "\" .\n", 1, "token longer"},
+      {Format::TURTLE, "\n<u:" + big + "> <u:p> <u:b> .\n", 2, "token longer"},
+      {Format::TURTLE, "<u:a> <u:p> <u:b> .\n<u:a> <u:p> '''" + big + "''' .\n", 2, "token longer"},
+      {Format::NTRIPLES, "<u:a> <u:p> <u:b> .\n<u:a> <u:p> \"" + big + "\" .\n", 2, "token longer"},
+      {Format::TURTLE, "# " + std::string(limits::kLineBytes, ' ') + "\n", 1, "line longer"},
+      {Format::TURTLE, skos + "<u:a> s:prefLabel \"" + term + "\" .\n", 2, "longer than 4096"},
+      {Format::TURTLE, "\n" + std::string(100, '\0'), 2, "NUL byte"},
+      {Format::NTRIPLES, std::string(1000, '\0'), 1, "NUL byte"},
+      {Format::CSV, "kind,term,broader\nconcept,\"" + big + "\",\n", 2, "field longer"},
+      {Format::CSV, "kind,term,broader\nconcept," + big + ",\n", 2, "field longer"},
+      {Format::CSV, "kind,term,broader\nconcept,\"" + term + "\",\n", 2, "longer than 4096"},
+      {Format::CSV, std::string("kind,term,broader\n\nconcept,\"a") + '\0' + "\",\n", 3,
+       "NUL byte"},
+      {Format::JSON, "{\"concepts\":[\n{\"term\":\"" + big + "\"}]}", 2, "longer than 65536"},
+      {Format::JSON, "{\"concepts\":[\n" + std::string(big.size(), '7') + "]}", 2,
+       "longer than 65536"},
+      {Format::JSON, "{\"concepts\":[\n{\"term\":\"" + term + "\"}]}", 2, "longer than 4096"},
+      {Format::JSON, std::string(1000, '\0'), 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    try {
+      exchangetest::read_text(c.format, c.text);
+      ADD_FAILURE() << "read without an error";
+    } catch (const InputError& e) {
+      EXPECT_EQ(e.line(), c.line) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_LT(std::string(e.what()).size(), 200u) << "the message echoes a prefix only";
+    }
+  }
+  // Just within the limits, the same shapes are read.
+  for (auto [open, close] : {std::pair{"[ <u:p> ", " ]"}, {"(", ")"}})
+    EXPECT_EQ(
+        exchangetest::read_text(Format::TURTLE, nested(limits::kNesting, open, close)).terms.size(),
+        0u);
+  EXPECT_EQ(exchangetest::read_text(Format::CSV, "kind,term,broader\nconcept,\"" +
+                                                     std::string(limits::kTermBytes, 'a') + "\",\n")
+                .terms.size(),
+            1u);
+}
+
+TEST(Readers, ASecondLabelIsNamedInAWarning) {
+  Document doc = exchangetest::read_text(
+      Format::TURTLE,
+      "@prefix s: <http://www.w3.org/2004/02/skos/core#> .\n<u:b> s:prefLabel \"bird\" .\n"
+      "<u:c> s:prefLabel \"cat\" .\n<u:b> s:prefLabel \"Vogel\"@de .\n");
+  ASSERT_EQ(doc.terms.size(), 2u);
+  EXPECT_EQ(doc.terms[0].text, "bird");
+  ASSERT_EQ(doc.warnings.size(), 1u);
+  EXPECT_EQ(doc.warnings[0].line, 4u);
+  EXPECT_EQ(doc.warnings[0].message,
+            "a second skos:prefLabel \"Vogel\"@de is ignored; the term is \"bird\"");
+}
+
+TEST(Readers, EchoedTextsAreCutToAPrefixAndTheirLength) {
+  EXPECT_EQ(exchange::quoted("a\"b"), "\"a\\\"b\"");
+  EXPECT_EQ(exchange::quoted(std::string(limits::kEchoBytes, 'x')),
+            "\"" + std::string(limits::kEchoBytes, 'x') + "\"");
+  EXPECT_EQ(exchange::quoted(std::string(100000000, 'x')),
+            "\"" + std::string(limits::kEchoBytes, 'x') + "...\" (100000000 bytes)");
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ TEST(Storable, TermsByLayout) {
       {"caf\xC3\xA9", false, false},
   };
   for (const Case& c : cases) {
-    Document doc{{{c.text, 7}}, {}};
+    Document doc{{{c.text, 7}}, {}, {}};
     EXPECT_EQ(unstorable(doc, tool_rules()).empty(), c.tool) << c.text;
     EXPECT_EQ(unstorable(doc, server_rules()).empty(), c.server) << c.text;
   }
 }
 
 TEST(Storable, EveryProblemIsListedByLine) {
-  Document doc{{{"me", 1}, {"Bad", 4}, {"", 2}}, {{0, 0, 3}, {1, 0, 5}}};
+  Document doc{{{"me", 1}, {"Bad", 4}, {"", 2}}, {{0, 0, 3}, {1, 0, 5}}, {}};
   std::vector<std::string> tool, server;
   for (const Problem& p : unstorable(doc, tool_rules()))
     tool.push_back(std::to_string(p.line) + " " + p.message);
