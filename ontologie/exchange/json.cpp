@@ -126,13 +126,15 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     std::string what = e.what();
     size_t cut = what.find(": ");
     error_ = cut == std::string::npos ? what : what.substr(cut + 2);
-    // The parser's message ends with the token it read; it may be long.
-    const std::string last_read = "; last read: '";
-    size_t token = error_.find(last_read);
-    if (token != std::string::npos && error_.back() == '\'') {
-      size_t from = token + last_read.size();
-      error_ = error_.substr(0, token) + "; last read: " +
-               exchange::quoted(std::string_view(error_).substr(from, error_.size() - 1 - from));
+    // The parser's message holds the token it read, which may be long.
+    const std::string last_read = "last read: '";
+    size_t from = error_.find(last_read);
+    size_t to = error_.rfind('\'');
+    if (from != std::string::npos && to >= from + last_read.size()) {
+      from += last_read.size();
+      error_ = error_.substr(0, from - 1) +
+               exchange::quoted(std::string_view(error_).substr(from, to - from)) +
+               error_.substr(to + 1);
     }
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "ontologie/exchange/input_limits.h"
 #include "ontologie/exchange/text_quote.h"
+#include "ontologie/exchange/utf8.h"
 
 namespace ontologie::exchange {
 
@@ -9,6 +10,7 @@ std::size_t DocumentBuilder::term(const std::string& text, unsigned line) {
   if (text.size() > limits::kTermBytes)
     throw InputError(line, "the term " + quoted(text) + " is longer than " +
                                std::to_string(limits::kTermBytes) + " bytes");
+  if (!is_utf8(text)) throw InputError(line, "the term " + quoted(text) + " is not UTF-8 text");
   std::size_t position = position_.find_or_add(text, doc_.terms.size());
   if (position == doc_.terms.size()) doc_.terms.push_back({text, line});
   return position;

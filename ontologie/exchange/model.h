@@ -52,7 +52,8 @@ class DocumentBuilder {
   DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
   // The position of the term `text`, added at `line` when it is new.
-  // Throws InputError for a text longer than limits::kTermBytes.
+  // Throws InputError for a text longer than limits::kTermBytes or not
+  // UTF-8.
   std::size_t term(const std::string& text, unsigned line);
   // Adds the relation unless the document holds it already.
   void relation(std::size_t general, std::size_t specific, unsigned line);

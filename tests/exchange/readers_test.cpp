@@ -91,6 +91,7 @@ TEST(Readers, EmptyDocumentsHoldNothing) {
 // passed, with its line: nesting, lines, tokens, terms, NUL bytes.
 TEST(Readers, RefuseWhatPassesTheLimits) {
   const std::string skos = "@prefix s: <http://www.w3.org/2004/02/skos/core#> .\n";
+  const std::string vocabulary_label = "http://www.w3.org/2004/02/skos/core#prefLabel";
   const std::string big(limits::kTokenBytes + 1, 'a');
   const std::string term(limits::kTermBytes + 1, 'a');
   auto nested = [](unsigned levels, const std::string& open, const std::string& close) {
@@ -126,6 +127,11 @@ TEST(Readers, RefuseWhatPassesTheLimits) {
        "longer than 65536"},
       {Format::JSON, "{\"concepts\":[\n{\"term\":\"" + term + "\"}]}", 2, "longer than 4096"},
       {Format::JSON, std::string(1000, '\0'), 1, ""},
+      // Every writer encodes characters: a stray byte would come back changed.
+      {Format::CSV, "kind,term,broader\nconcept,\"caf\xC7\xC7\",\n", 2, "not UTF-8"},
+      {Format::TURTLE, "\n<u:a%97b> a <http://www.w3.org/2004/02/skos/core#Concept> .\n", 2,
+       "not UTF-8"},
+      {Format::NTRIPLES, "<u:a> <" + vocabulary_label + "> \"\xED\xA0\x80\" .\n", 1, "not UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));

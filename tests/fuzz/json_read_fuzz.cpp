@@ -1,0 +1,11 @@
+// Fuzzes the JSON reader: any input is refused with a line or read, and
+// what is read round-trips through the JSON writer.
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/fuzz/reader_round_trip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::check_round_trip(fuzz::Format::JSON, data, size);
+  return 0;
+}
