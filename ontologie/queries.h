@@ -86,20 +86,35 @@ StreamCounts export_ontology(Database& db, const Layout& layout, exchange::Forma
                              const std::string& base, std::ostream& out,
                              const std::string& destination, exchange::Progress& progress);
 
-// The document of an input file for import, open at its start, named name
-// in messages. Raises Error bad_input when format cannot be imported
-// (check_importable says so before the file is opened), when the file is
-// empty or unreadable, and "NAME:LINE: message" for its first mistake.
-void check_importable(exchange::Format format);
-exchange::Document read_import(std::FILE* in, const std::string& name, exchange::Format format);
+// What an import reads: the file, open at its start, its name in messages,
+// its format, whether the user chose the format (else a syntax error
+// suggests another when the first byte does), and whether it can be read
+// again (standard input cannot).
+struct ImportSource {
+  std::FILE* in;
+  std::string name;
+  exchange::Format format;
+  bool format_given = false;
+  bool rereadable = true;
+};
 
-// Checks every item of doc (read from in by read_import) against what the
-// layout's own program could have stored: when some cannot be, Error
-// bad_input carries one detail "NAME:LINE: problem" for each. RDF documents
-// are read again from in, for the lines, only then. import_document
+// The document of an import. Raises Error bad_input when the format cannot
+// be imported (check_importable says so before the file is opened), when
+// the file is empty or unreadable, and "NAME:LINE: message" for its first
+// mistake. A rereadable RDF file is read without lines, which is faster.
+void check_importable(exchange::Format format);
+exchange::Document read_import(const ImportSource& source);
+
+// Checks every item of doc (read by read_import) against what the layout's
+// own program could have stored. When some cannot be: without skip_invalid,
+// Error bad_input carries one detail "NAME:LINE: problem" for each; with
+// it, they are removed from doc (with the relations that name a term
+// removed) and returned as such lines, each ending in " (skipped)". An RDF
+// document read without lines is read again for them when something is to
+// be said: a problem, or one of its warnings. import_document
 // (import_writer.h) then stores a document that passed.
-void check_storable(const exchange::Document& doc, std::FILE* in, const std::string& name,
-                    exchange::Format format, const Layout& layout);
+std::vector<std::string> check_storable(exchange::Document& doc, const ImportSource& source,
+                                        const Layout& layout, bool skip_invalid);
 
 // The stored terms nearest to text, for a term that is not stored (see
 // Error::missing_term), at most limit, nearest first: those that differ

@@ -126,16 +126,14 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     std::string what = e.what();
     size_t cut = what.find(": ");
     error_ = cut == std::string::npos ? what : what.substr(cut + 2);
-    // The parser's message holds the token it read, which may be long.
-    const std::string last_read = "last read: '";
-    size_t from = error_.find(last_read);
+    // The parser's message holds the token it read, between single quotes;
+    // it may be long.
+    size_t from = error_.find('\'');
     size_t to = error_.rfind('\'');
-    if (from != std::string::npos && to >= from + last_read.size()) {
-      from += last_read.size();
-      error_ = error_.substr(0, from - 1) +
-               exchange::quoted(std::string_view(error_).substr(from, to - from)) +
+    if (from != std::string::npos && to > from && to - from - 1 > limits::kEchoBytes)
+      error_ = error_.substr(0, from) +
+               exchange::quoted(std::string_view(error_).substr(from + 1, to - from - 1)) +
                error_.substr(to + 1);
-    }
     return false;
   }
 

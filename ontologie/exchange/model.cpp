@@ -11,6 +11,9 @@ std::size_t DocumentBuilder::term(const std::string& text, unsigned line) {
     throw InputError(line, "the term " + quoted(text) + " is longer than " +
                                std::to_string(limits::kTermBytes) + " bytes");
   if (!is_utf8(text)) throw InputError(line, "the term " + quoted(text) + " is not UTF-8 text");
+  // No writer can write a NUL character: C strings end there.
+  if (text.find('\0') != std::string::npos)
+    throw InputError(line, "the term " + quoted(text) + " holds a NUL character");
   std::size_t position = position_.find_or_add(text, doc_.terms.size());
   if (position == doc_.terms.size()) doc_.terms.push_back({text, line});
   return position;

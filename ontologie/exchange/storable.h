@@ -34,6 +34,11 @@ struct Problem {
 // all of it can be stored.
 std::vector<Problem> unstorable(const Document& doc, const StoreRules& rules);
 
+// Removes from `doc` what `rules` refuse: the terms, the relations that
+// name one of them, and the self-relations that are not allowed. Returns
+// every item removed, by line.
+std::vector<Problem> remove_unstorable(Document& doc, const StoreRules& rules);
+
 }  // namespace ontologie::exchange
 
 #endif  // ONTOLOGIE_EXCHANGE_STORABLE_H_

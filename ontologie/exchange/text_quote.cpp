@@ -25,4 +25,8 @@ std::string quoted(std::string_view text) {
   return out + "...\" (" + std::to_string(text.size()) + " bytes)";
 }
 
+std::string counted(unsigned long long count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 }  // namespace ontologie::exchange

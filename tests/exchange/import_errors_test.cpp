@@ -12,6 +12,13 @@ class ImportErrors : public ExchangeTest {
   void refused_write_is_reported(bool innodb);
 };
 
+// [ skos:related [ skos:related ... ] ], `levels` deep.
+std::string nested_blank_nodes(unsigned levels) {
+  std::string text;
+  for (unsigned i = 0; i < levels; ++i) text += "[ skos:related ";
+  return text + "<u:b>" + std::string(levels, ']') + " .\n";
+}
+
 TEST_P(ImportErrors, BadFilesChangeNothing) {
   add_sample();
   const auto terms = stored_terms();
@@ -31,6 +38,21 @@ TEST_P(ImportErrors, BadFilesChangeNothing) {
       {"nothing.json",
        "{\"concepts\":[\n{\"term\":\"new\",\"broader\":[]}\n",
        {":3: syntax error while parsing array - unexpected end of input; expected ']'"}},
+      // The last line, not the one after it.
+      {"short.ttl", skos + "<u:new> skos:broader\n", {":2: expected object"}},
+      {"deep.ttl",
+       skos + "<u:a> skos:related\n" + nested_blank_nodes(20000),
+       {":3: blank nodes or collections nested deeper than 1000 levels; the file cannot be read"}},
+      {"zeros.ttl",
+       std::string(4096, '\0'),
+       {":1: a NUL byte, which no text of this format holds"}},
+      {"third.csv",
+       "kind,term,broader\r\nconcept,\"new\",\"cat\"\r\n",
+       {":2: a concept record must leave broader empty; a broader term is a record of its own: "
+        "broader,TERM,BROADER"}},
+      {"json.ttl",
+       "{\"concepts\":[]}\n",
+       {":1: syntax does not support graphs (it looks like JSON: give --format json)"}},
   };
   const Case tool_cases[] = {
       {"labels.ttl",
@@ -40,7 +62,8 @@ TEST_P(ImportErrors, BadFilesChangeNothing) {
            std::string(61, 'x') + "\" .\n<u:d> skos:broader <u:b> .\n",
        {":2: term \"Cat\" holds a character other than lowercase letters and digits",
         ":4: term \"" + std::string(61, 'x') + "\" is longer than 60 characters",
-        ": 2 items cannot be stored in the tool layout; nothing was written"}},
+        ": 2 items cannot be stored in the tool layout; nothing was written (--skip-invalid "
+        "stores the rest)"}},
   };
   const Case server_cases[] = {
       {"labels.csv",
@@ -50,7 +73,8 @@ TEST_P(ImportErrors, BadFilesChangeNothing) {
        {":3: term \"\" is empty", ":4: relation of \"me\" to itself",
         ":5: term \"x-y\" holds a character other than letters and digits",
         ":6: term \"" + std::string(79, 'x') + "\" is longer than 78 characters",
-        ": 4 items cannot be stored in the server layout; nothing was written"}},
+        ": 4 items cannot be stored in the server layout; nothing was written (--skip-invalid "
+        "stores the rest)"}},
   };
   std::vector<Case> cases(std::begin(common), std::end(common));
   if (tool_layout())
@@ -79,8 +103,23 @@ TEST_P(ImportErrors, MissingFileUnreadableFormatAndUnreachableDatabase) {
   EXPECT_EQ(r.status, 2);
   const std::string dot = file_with("x.dot", "digraph { a -> b }\n");
   r = run({"import", dot});
-  EXPECT_EQ(r.err, "ontologie: --format dot cannot be imported\n");
+  EXPECT_EQ(r.err, "ontologie: " + dot +
+                       ": a Graphviz drawing cannot be imported; import reads turtle, ntriples, "
+                       "csv or json, known by the file's extension or --format\n");
   EXPECT_EQ(r.status, 2);
+  r = run({"import", "--format", "dot", dot});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("dot not in {turtle,ntriples,csv,json}"), std::string::npos) << r.err;
+  r = run({"import", ::testing::TempDir()});
+  EXPECT_EQ(r.err,
+            "ontologie: " + ::testing::TempDir() + ": is a directory; import reads a file\n");
+  EXPECT_EQ(r.status, 2);
+  // An endless input is refused at once, whatever its format.
+  for (const std::string format : {"turtle", "ntriples", "csv", "json"}) {
+    r = run({"import", "--format", format, "/dev/zero"});
+    EXPECT_EQ(r.status, 2) << format;
+    EXPECT_EQ(r.err.rfind("ontologie: /dev/zero:1: ", 0), 0u) << r.err;
+  }
 
   const std::string good = file_with("good.csv", "kind,term,broader\r\nconcept,\"new\",\r\n");
   testsupport::EnvOverrides env = db->env();
@@ -163,8 +202,7 @@ TEST_P(ImportErrors, ARowTheDatabaseSkipsFailsTheImport) {
   }
 }
 
-// Standard input is read twice too: once fast, once for the lines of what
-// is refused.
+// Standard input is read once, with the lines of what it refuses.
 TEST_P(ImportErrors, StandardInputNamesTheLinesOfWhatItRefuses) {
   create_tables();
   const std::string turtle =
@@ -184,6 +222,54 @@ TEST_P(ImportErrors, StandardInputNamesTheLinesOfWhatItRefuses) {
   r = import_stdin(turtle.substr(0, turtle.rfind("<u:b>")));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(stored_terms(), std::set<std::string>{"fine"});
+}
+
+// A concept with a second label is imported under its first, and the
+// warning names the label left out and its line.
+TEST_P(ImportErrors, ASecondLabelIsNamedInAWarning) {
+  create_tables();
+  const std::string path = file_with(
+      "labels.ttl",
+      "@prefix skos: <http://www.w3.org/2004/02/skos/core#> .\n<u:b> skos:prefLabel \"bird\" .\n"
+      "<u:b> skos:prefLabel \"Vogel\"@de .\n");
+  ProcessResult r = run({"import", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "ontologie: " + path +
+                       ":3: warning: a second skos:prefLabel \"Vogel\"@de is ignored; the term is "
+                       "\"bird\"\n");
+  EXPECT_EQ(stored_terms(), std::set<std::string>{"bird"});
+}
+
+// With --skip-invalid, what the layout can store is stored, every item left
+// out is listed with its line, and the status is 1. This is how the tool's
+// data, with its empty term and self-relations, moves to the server.
+TEST_P(ImportErrors, SkipInvalidStoresTheRestAndSaysWhatItLeftOut) {
+  create_tables();
+  const std::string bad = tool_layout() ? "Big" : "";
+  const std::string path =
+      file_with("mixed.csv", "kind,term,broader\r\nconcept,\"" + bad +
+                                 "\",\r\nbroader,\"cat\",\"animal\"\r\nbroader,\"cat\",\"" + bad +
+                                 "\"\r\nbroader,\"me\",\"me\"\r\n");
+  ProcessResult r = run({"import", "--skip-invalid", path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, tool_layout()
+                       ? "removed 0 terms and 0 relations, added 3 terms and 2 relations\n"
+                       : "removed 0 terms and 0 relations, added 3 terms and 1 relation\n");
+  const std::string at = "ontologie: " + path;
+  std::string expected =
+      at + ":2: term \"" + bad + "\" " +
+      (tool_layout() ? "holds a character other than lowercase letters and digits" : "is empty") +
+      " (skipped)\n" + at + ":4: relation of \"cat\" to \"" + bad +
+      "\", which names a term left out (skipped)\n";
+  if (!tool_layout()) expected += at + ":5: relation of \"me\" to itself (skipped)\n";
+  expected += at + ": " + (tool_layout() ? "2 items" : "3 items") + " that the " +
+              (tool_layout() ? "tool" : "server") + " layout cannot store left out\n";
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(stored_terms(), (std::set<std::string>{"animal", "cat", "me"}));
+  auto relations = stored_relations();
+  EXPECT_EQ(relations.count({"animal", "cat"}), 1u);
+  EXPECT_EQ(relations.count({"me", "me"}), tool_layout() ? 1u : 0u);
+  EXPECT_EQ(relations.size(), tool_layout() ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ImportErrors, ::testing::Values("tool", "server"), layout_name);

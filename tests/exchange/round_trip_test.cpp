@@ -39,10 +39,10 @@ TEST_P(RoundTrip, ReplaceRemovesWhatTheFileDoesNotHold) {
   const std::string path =
       file_with("new.csv", "kind,term,broader\r\nconcept,\"cat\",\r\nbroader,\"dog\",\"cat\"\r\n");
   EXPECT_EQ(output({"import", "--replace", "--dry-run", path}),
-            "would remove 2 terms and 1 relations, would add 2 terms and 1 relations\n");
+            "would remove 2 terms and 1 relation, would add 2 terms and 1 relation\n");
   EXPECT_EQ(stored_terms(), (std::set<std::string>{"cat", "old"}));
   EXPECT_EQ(output({"import", "--replace", path}),
-            "removed 2 terms and 1 relations, added 2 terms and 1 relations\n");
+            "removed 2 terms and 1 relation, added 2 terms and 1 relation\n");
   EXPECT_EQ(stored_terms(), (std::set<std::string>{"cat", "dog"}));
   EXPECT_EQ(stored_relations(), (std::set<std::pair<std::string, std::string>>{{"cat", "dog"}}));
 }
