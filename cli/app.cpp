@@ -31,12 +31,21 @@ std::string extra_message(const std::string& extra, bool command_chosen) {
   return (command_chosen ? "unexpected argument: " : "unknown command: ") + extra;
 }
 
+// Whether CLI11's message is about an option of the program rather than of
+// the command: it starts with the option's name ("--layout: ...").
+bool about_global_option(const CLI::App& app, const std::string& what) {
+  const std::size_t colon = what.find(':');
+  if (what.rfind("--", 0) != 0 || colon == std::string::npos) return false;
+  return app.get_option_no_throw(what.substr(0, colon)) != nullptr;
+}
+
 // The one line for a mistake on the command line, naming the command when
 // the mistake is within one. Extras are allowed in the parse, so that they
 // can be named here.
 std::string usage_message(const CLI::App& app, const std::string& what) {
   std::vector<CLI::App*> chosen = app.get_subcommands();
-  std::string where = chosen.empty() ? "" : chosen.front()->get_name() + ": ";
+  std::string where =
+      chosen.empty() || about_global_option(app, what) ? "" : chosen.front()->get_name() + ": ";
   std::vector<std::string> extra = app.remaining(true);
   // CLI11 words the missing command as a missing "subcommand".
   bool no_command = chosen.empty() && what.find("subcommand") != std::string::npos;

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "ontologie/exchange/skos_writer.h"
+#include "ontologie/exchange/text_quote.h"
 #include "ontologie/queries.h"
 
 namespace ontologie::cli {
@@ -45,8 +46,9 @@ int run_export(const ExportOptions& options, Context& ctx) {
     throw;
   }
   if (counts.dangling > 0)
-    std::cerr << "ontologie: left out " << counts.dangling
-              << " relations that name a term which is not stored (see check)\n";
+    std::cerr << "ontologie: left out " << exchange::counted(counts.dangling, "relation")
+              << (counts.dangling == 1 ? " that names" : " that name")
+              << " a term which is not stored (see check)\n";
   return EXIT_OK;
 }
 

@@ -29,8 +29,12 @@ TEST(CommandLine, MistakesAreOneLineAndStatusTwo) {
       {{"cat"}, "ontologie: unknown command: cat (see --help)\n"},
       {{"--frobnicate", "terms"}, "ontologie: terms: unknown option: --frobnicate (see --help)\n"},
       {{"terms", "extra"}, "ontologie: terms: unexpected argument: extra (see --help)\n"},
+      // A mistake in an option of the program is not the command's; one in
+      // the command's own option is.
       {{"--layout", "mine", "terms"},
-       "ontologie: terms: --layout: mine not in {tool,server} (see --help)\n"},
+       "ontologie: --layout: mine not in {tool,server} (see --help)\n"},
+      {{"import", "--format", "dot", "x.dot"},
+       "ontologie: import: --format: dot not in {turtle,ntriples,csv,json} (see --help)\n"},
       {{"--database"}, "ontologie: --database: 1 required NAME missing (see --help)\n"},
   };
   for (const Case& c : cases) {
