@@ -2,7 +2,7 @@
 # the tables that phase_query leaves at the largest size, for each layout:
 #   export --format turtle beside the database's own client printing the
 #   rows of the same query (mariadb --quick --batch), and the export's peak
-#   memory;
+#   memory, and the peak memory of import refusing an endless input;
 #   import of that export into empty tables beside LOAD DATA LOCAL INFILE of
 #   the same rows (its terms and its relations as tab-separated files), and
 #   the import's peak memory;
@@ -74,4 +74,12 @@ phase_exchange() {
   echo "DROP DATABASE IF EXISTS ontologie_bench_import; CREATE DATABASE ontologie_bench_import" |
     mariadb --defaults-file="$work/db/admin.cnf"
   for layout in server tool; do exchange_layout "$layout" "$n"; done
+  # An endless input is refused within a bounded memory, in every format;
+  # the refusal (status 2) is the expected outcome.
+  local format
+  for format in turtle ntriples csv json; do
+    /usr/bin/time -q -f "refused,$format,endless,%M" -a -o "$out/exchange_memory.csv" \
+      "$build/bin/ontologie" import --format "$format" /dev/zero 2>/dev/null && failed "refused $format"
+    true
+  done
 }

@@ -25,6 +25,7 @@ constexpr Target kBurstMs{"≤ 100", 100, false};
 constexpr Target kExport{"≤ 1.50", 1.50, false};
 constexpr Target kImport{"≥ 0.90", 0.90, true};
 constexpr Target kExportMiB{"≤ 64", 64, false};
+constexpr Target kRefusedMiB{"≤ 64", 64, false};
 
 // Ratios are judged as the table shows them, to two decimals.
 double shown(double ratio) { return std::round(ratio * 100) / 100; }
@@ -184,13 +185,20 @@ std::string exchange_rows(const CsvTable& exchange, const CsvTable& memory) {
   for (const auto& row : memory.rows()) {
     double kb = 0;
     bool measured = parse_number(memory.field(row, "peak_rss_kb"), &kb);
+    // A refused input's row names its format in the layout's column: the
+    // refusal comes before any table is read.
     const std::string name = memory.field(row, "case");
-    const Target& target = name == "export"   ? kExportMiB
+    const bool refused = name == "refused";
+    const Target& target = refused            ? kRefusedMiB
+                           : name == "export" ? kExportMiB
                            : name == "import" ? kImportMiB
                                               : kWholeGraphMiB;
-    rows += table_row("ontologie " + name + " peak memory, " + memory.field(row, "layout") +
-                          " layout, " + memory.field(row, "table_terms") + " terms (MiB)",
-                      measured ? number_text(kb / 1024, 1) : "–", "", "", target.text,
+    const std::string what =
+        refused ? "ontologie import of an endless input (/dev/zero as " +
+                      memory.field(row, "layout") + "), refused, peak memory (MiB)"
+                : "ontologie " + name + " peak memory, " + memory.field(row, "layout") +
+                      " layout, " + memory.field(row, "table_terms") + " terms (MiB)";
+    rows += table_row(what, measured ? number_text(kb / 1024, 1) : "–", "", "", target.text,
                       verdict(measured, kb / 1024, target));
   }
   return rows;

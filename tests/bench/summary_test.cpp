@@ -271,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
               "stats,ontologie,tool,1000000,3,0,1500000,1,1,1\n"},
              {&RunResults::exchange_memory,
               "case,layout,table_terms,peak_rss_kb\nexport,tool,1000000,9216\nimport,tool,1000000,"
-              "133120\nstats,tool,1000000,65536\n"}},
+              "133120\nstats,tool,1000000,65536\nrefused,json,endless,7500\nrefused,csv,endless,"
+              "\n"}},
             {"| ontologie export (Turtle) vs mariadb --quick --batch, same rows, tool layout, "
              "1000000 terms, p50 (s) | 7.20 | 6.00 | 1.20 | ≤ 1.50 | met |",
              "| ontologie import of that file vs LOAD DATA LOCAL INFILE, tool layout, 1000000 "
@@ -288,7 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
              "| met |",
              "| ontologie export peak memory, tool layout, 1000000 terms (MiB) | 9.0 |  |  | ≤ 64 "
              "| "
-             "met |"}}),
+             "met |",
+             "| ontologie import of an endless input (/dev/zero as json), refused, peak memory "
+             "(MiB) | 7.3 |  |  | ≤ 64 | met |",
+             "| ontologie import of an endless input (/dev/zero as csv), refused, peak memory "
+             "(MiB) | – |  |  | ≤ 64 | not measured |"}}),
     [](const testing::TestParamInfo<OtherRowsCase>& info) { return std::string(info.param.name); });
 
 // The client's runs stand beside the traversals, never as rows of their
