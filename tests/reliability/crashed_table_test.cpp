@@ -45,7 +45,7 @@ class CrashedTable : public ::testing::Test {
                         "; INSERT INTO termy (Term) VALUES ('animal'), ('cat'), ('dog');"
                         " INSERT INTO relacje VALUES (1, 2), (1, 3);");
     import_file = database->dir() + "/more.csv";
-    std::ofstream(import_file) << "kind,term,broader\r\nconcept,\"cow\",\"animal\"\r\n";
+    std::ofstream(import_file) << "kind,term,broader\r\nbroader,\"cow\",\"animal\"\r\n";
   }
   void TearDown() override {
     database->admin_sql(std::string("DROP TABLE IF EXISTS ") + kDatabase + ".termy, " + kDatabase +
