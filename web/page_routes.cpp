@@ -273,6 +273,16 @@ void tree(Site& site, const httplib::Request& request, httplib::Response& respon
   html(response, render_page("tree", "Hierarchy", {{"items", tree_items(found)}}));
 }
 
+bool ends_with(const std::string& name, std::string_view end) {
+  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+const char* asset_type(const std::string& name) {
+  if (ends_with(name, ".css")) return "text/css; charset=utf-8";
+  if (ends_with(name, ".svg")) return "image/svg+xml";
+  return "text/javascript; charset=utf-8";
+}
+
 void asset(const httplib::Request& request, httplib::Response& response) {
   std::vector<std::string> segments = path_segments(request, "/assets/");
   std::optional<std::string_view> content;
@@ -282,10 +292,7 @@ void asset(const httplib::Request& request, httplib::Response& response) {
     response.set_content("no such asset\n", "text/plain; charset=utf-8");
     return;
   }
-  const std::string& name = segments[0];
-  bool css = name.size() > 4 && name.compare(name.size() - 4, 4, ".css") == 0;
-  response.set_content(std::string(*content),
-                       css ? "text/css; charset=utf-8" : "text/javascript; charset=utf-8");
+  response.set_content(std::string(*content), asset_type(segments[0]));
   response.set_header("Cache-Control", "public, max-age=3600");
 }
 
