@@ -158,7 +158,8 @@ void index(Site& site, const httplib::Request& request, httplib::Response& respo
   } else if (request.has_param("from")) {
     start.from = text_param(request, "from");
   }
-  json values;
+  // A link to the first page from the first page itself leads nowhere.
+  json values = {{"not_first", start.after.has_value() || start.from.has_value()}};
   site.connections().with([&](Database& db, const Layout& layout) {
     auto page = ontologie::term_page(db, layout, start, kIndexPageRows);
     values["terms"] = term_links(page);

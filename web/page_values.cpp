@@ -25,6 +25,8 @@ nlohmann::json neighbour_links(const std::vector<ontologie::Neighbour>& neighbou
   for (const auto& n : neighbours) {
     nlohmann::json link = term_link(n.text);
     link["narrower"] = n.narrower;
+    // "0 narrower terms" beside every leaf says nothing the missing count does not.
+    link["has_narrower"] = n.narrower > 0;
     link["narrower_word"] = plural(n.narrower, "narrower term", "narrower terms");
     list.push_back(link);
   }
