@@ -7,20 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "ontologie/exchange/iri.h"
+
 namespace web {
+
+// Path segments and query values are encoded as the exported IRIs are:
+// every byte but ASCII letters, digits and -._~ as %XX, and decoded back
+// with a '%' not followed by two hex digits standing for itself.
+using ontologie::exchange::percent_decode;
+using ontologie::exchange::percent_encode;
 
 // text as valid UTF-8 that shows every byte: control characters as their
 // symbols of the U+2400 block, bytes that are not UTF-8 as \xNN. HTML
 // escaping is left to the templates.
 std::string visible(std::string_view text);
-
-// text with every byte but ASCII letters, digits and -._~ as %XX, for a
-// path segment or a query value.
-std::string percent_encode(std::string_view text);
-
-// The bytes that %XX stand for; a '%' not followed by two hex digits
-// stands for itself, as does '+'.
-std::string percent_decode(std::string_view text);
 
 // text for one log line: bytes outside printable ASCII as \xNN, cut to
 // max_bytes.

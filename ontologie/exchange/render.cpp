@@ -25,25 +25,44 @@ bool ends_with(const std::string& text, const std::string& suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Graphviz keeps global state (the message callback among it), so one
+// picture is drawn at a time.
 std::mutex graphviz;
+
+// A graph read from DOT text and laid out; its layout, graph and context are
+// freed with it. Held under the lock.
+class LaidOutGraph {
+ public:
+  explicit LaidOutGraph(const std::string& dot)
+      : gvc_(gvContext(), gvFreeContext), graph_(agmemread(dot.c_str()), agclose) {
+    last_message.clear();
+    agseterrf(keep_message);
+    if (!gvc_ || !graph_) throw RenderError("Graphviz cannot read the graph: " + last_message);
+    if (gvLayout(gvc_.get(), graph_.get(), "dot") != 0)
+      throw RenderError("Graphviz cannot lay the graph out: " + last_message);
+  }
+  ~LaidOutGraph() { gvFreeLayout(gvc_.get(), graph_.get()); }
+  LaidOutGraph(const LaidOutGraph&) = delete;
+  LaidOutGraph& operator=(const LaidOutGraph&) = delete;
+
+  GVC_t* context() const { return gvc_.get(); }
+  Agraph_t* graph() const { return graph_.get(); }
+
+ private:
+  std::unique_ptr<GVC_t, int (*)(GVC_t*)> gvc_;
+  std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph_;
+};
 
 }  // namespace
 
 std::string render_to_memory(const std::string& dot, const std::string& format) {
   std::lock_guard<std::mutex> lock(graphviz);
-  last_message.clear();
-  agseterrf(keep_message);
-  std::unique_ptr<GVC_t, int (*)(GVC_t*)> gvc(gvContext(), gvFreeContext);
-  std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(dot.c_str()), agclose);
-  if (!gvc || !graph) throw RenderError("Graphviz cannot read the graph: " + last_message);
-  if (gvLayout(gvc.get(), graph.get(), "dot") != 0)
-    throw RenderError("Graphviz cannot lay the graph out: " + last_message);
+  LaidOutGraph laid_out(dot);
   char* data = nullptr;
   unsigned int length = 0;
-  int rendered = gvRenderData(gvc.get(), graph.get(), format.c_str(), &data, &length);
+  int rendered = gvRenderData(laid_out.context(), laid_out.graph(), format.c_str(), &data, &length);
   std::string picture = rendered == 0 && data != nullptr ? std::string(data, length) : "";
   gvFreeRenderData(data);
-  gvFreeLayout(gvc.get(), graph.get());
   if (rendered != 0) {
     throw RenderError(last_message.empty() ? "Graphviz cannot draw the picture" : last_message);
   }
@@ -58,21 +77,11 @@ std::optional<std::string> picture_format(const std::string& path) {
 
 void render(const std::string& dot, const std::string& format, const std::string& path) {
   std::lock_guard<std::mutex> lock(graphviz);
-  last_message.clear();
-  agseterrf(keep_message);
-  std::unique_ptr<GVC_t, int (*)(GVC_t*)> gvc(gvContext(), gvFreeContext);
-  std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(dot.c_str()), agclose);
-  if (!gvc || !graph) throw RenderError("Graphviz cannot read the graph: " + last_message);
-  if (gvLayout(gvc.get(), graph.get(), "dot") != 0)
-    throw RenderError("Graphviz cannot lay the graph out: " + last_message);
+  LaidOutGraph laid_out(dot);
   // Opened here, since Graphviz does not report a file it cannot create.
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) {
-    gvFreeLayout(gvc.get(), graph.get());
-    throw RenderError(std::strerror(errno));
-  }
-  int rendered = gvRender(gvc.get(), graph.get(), format.c_str(), out);
-  gvFreeLayout(gvc.get(), graph.get());
+  if (out == nullptr) throw RenderError(std::strerror(errno));
+  int rendered = gvRender(laid_out.context(), laid_out.graph(), format.c_str(), out);
   bool closed = std::fclose(out) == 0;
   if (rendered != 0 || !closed) {
     std::remove(path.c_str());
