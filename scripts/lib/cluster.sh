@@ -8,11 +8,15 @@
 peer_address() { echo "127.0.1.$1"; }
 
 # Ports: base + 0 HAProxy's database frontend, base + 1 its knowledge-base
-# frontend, base + 2 and base + 3 the servers behind that frontend; node N
+# frontend, base + 2 and base + 3 the servers behind that frontend, base + 4
+# the soak's server, base + 5 HAProxy's frontend for reads, base + 6 to
+# base + 9 the web services; node N
 # uses base + 10 N (SQL), + 1 (group communication), + 2 (IST), + 3 (SST).
 base_port() { cat "$dir/base"; }
 db_frontend_port() { echo $(($(base_port) + 0)); }
 kb_port() { echo $(($(base_port) + $1)); }  # kb_port 1|2|3
+db_read_frontend_port() { echo $(($(base_port) + 5)); }
+web_port() { echo $(($(base_port) + 5 + $1)); }  # web_port 1..4
 node_port() { echo $(($(base_port) + 10 * $1 + ${2:-0})); }  # node_port N [OFFSET]
 node_count() { cat "$dir/nodes"; }
 node_numbers() { seq 1 "$(node_count)"; }
@@ -25,7 +29,7 @@ pick_base() {
     # holds one; room for nine nodes above the base.
     base=$((10000 + (RANDOM % 2200) * 10))
     ok=1
-    for k in 0 1 2 3; do port_free $((base + k)) || ok=0; done
+    for k in $(seq 0 9); do port_free $((base + k)) || ok=0; done
     for n in $(seq 1 "$1"); do
       for k in 0 1 2 3; do port_free $((base + 10 * n + k)) || ok=0; done
     done
@@ -224,12 +228,14 @@ sql_admin() {  # sql_admin N [ARG...]: statements on standard input, on node N
 }
 
 first_setup() {  # accounts on node N; Galera copies them to the others
-  local admin_secret app_secret
+  local admin_secret app_secret web_secret
   admin_secret=$(new_secret)
   app_secret=$(new_secret)
+  web_secret=$(new_secret)
   (umask 077
    printf '[client]\nuser=root\npassword=%s\n' "$admin_secret" >"$dir/admin.cnf.new"
-   printf '%s\n' "$app_secret" >"$dir/password")
+   printf '%s\n' "$app_secret" >"$dir/password"
+   printf '%s\n' "$web_secret" >"$dir/web.password")
   "$(find_program mariadb mysql)" --no-defaults --socket="$(socket_of "$1")" -uroot <<SQL
 ALTER USER 'root'@'localhost' IDENTIFIED BY '$admin_secret';
 CREATE DATABASE IF NOT EXISTS ontologie;
@@ -238,20 +244,21 @@ CREATE USER IF NOT EXISTS 'ontologie'@'127.0.0.1' IDENTIFIED BY '$app_secret';
 GRANT ALL PRIVILEGES ON \`ontologie%\`.* TO 'ontologie'@'localhost';
 GRANT ALL PRIVILEGES ON \`ontologie%\`.* TO 'ontologie'@'127.0.0.1';
 CREATE USER IF NOT EXISTS 'haproxy_check'@'127.0.0.1';
+CREATE USER IF NOT EXISTS 'ontologie_web'@'127.0.0.1' IDENTIFIED BY '$web_secret';
+GRANT SELECT ON ontologie.* TO 'ontologie_web'@'127.0.0.1';
 SQL
   mv "$dir/admin.cnf.new" "$dir/admin.cnf"
 }
 
-haproxy_config() {  # the shipped file, with a log, a stats socket and a backup line per node past three
-  local n
+haproxy_config() {  # the shipped file, with a log, a stats socket and the nodes past three
   # HAProxy merges several global sections; this one is the cluster's own.
   printf 'global\n    log stdout format raw local0\n    stats socket %s mode 600 level admin\n\n' \
     "$(haproxy_socket)"
-  cat "$conf/haproxy.cfg"
-  for n in $(seq 4 "$(node_count)"); do
-    # shellcheck disable=SC2016  # HAProxy expands the variable
-    printf '    server node%d "${ONTOLOGIE_NODE%d}" backup\n' "$n" "$n"
-  done
+  # Every listener's line of node 3 is followed by the same line for each
+  # further node, so a node is a backup where node 3 is.
+  awk -v count="$(node_count)" '{ print }
+    /^ *server node3 / { for (n = 4; n <= count; n++) { line = $0; gsub(/3/, n, line); print line } }' \
+    "$conf/haproxy.cfg"
 }
 
 haproxy_socket() {  # the stats socket, at a path short enough for the platform's limit
@@ -268,7 +275,9 @@ start_haproxy() {
   ONTOLOGIE_KB_FRONTEND="127.0.0.1:$(kb_port 1)"
   ONTOLOGIE_KB_SERVER1="127.0.0.1:$(kb_port 2)"
   ONTOLOGIE_KB_SERVER2="127.0.0.1:$(kb_port 3)"
-  export ONTOLOGIE_DB_FRONTEND ONTOLOGIE_KB_FRONTEND ONTOLOGIE_KB_SERVER1 ONTOLOGIE_KB_SERVER2
+  ONTOLOGIE_DB_READ_FRONTEND="127.0.0.1:$(db_read_frontend_port)"
+  export ONTOLOGIE_DB_FRONTEND ONTOLOGIE_KB_FRONTEND ONTOLOGIE_KB_SERVER1 ONTOLOGIE_KB_SERVER2 \
+    ONTOLOGIE_DB_READ_FRONTEND
   for n in $(node_numbers); do export "ONTOLOGIE_NODE$n=127.0.0.1:$(node_port "$n")"; done
   stop_pid "$dir/haproxy.pid"
   rm -f "$dir/haproxy.pid"
@@ -357,4 +366,33 @@ remove_isolation() {
   local table
   table=$(nft_table "$1")
   if as_root nft list table ip "$table" >/dev/null 2>&1; then as_root nft delete table ip "$table"; fi
+}
+
+# The web services: each reads through HAProxy's frontend for reads, as the
+# account ontologie_web, which may only read the server's tables.
+web_count() { cat "$dir/web" 2>/dev/null || echo 0; }
+
+start_web() {  # start_web N: web service N, once it accepts connections (30 s)
+  local program=${ONTOLOGIE_BUILD:-$root/build}/bin/ontologie pidfile="$dir/web$1.pid"
+  [ -x "$program" ] || die "no $program; build it (scripts/build) or set ONTOLOGIE_BUILD"
+  port_free "$(web_port "$1")" || die "port $(web_port "$1"), of this cluster's range, is taken"
+  (export ONTOLOGIE_DB_HOST=127.0.0.1 ONTOLOGIE_DB_PORT ONTOLOGIE_DB_SOCKET= \
+     ONTOLOGIE_DB_USER=ontologie_web ONTOLOGIE_DB_NAME=ontologie ONTOLOGIE_DB_PASSWORD
+   ONTOLOGIE_DB_PORT=$(db_read_frontend_port)
+   read -r ONTOLOGIE_DB_PASSWORD <"$dir/web.password"
+   setsid "$program" serve --listen "127.0.0.1:$(web_port "$1")" </dev/null \
+     >>"$dir/web$1.log" 2>&1 &
+   echo $! >"$pidfile")
+  for _ in $(seq 1 300); do
+    pid_alive "$pidfile" || die "web service $1 ended; see $dir/web$1.log"
+    port_free "$(web_port "$1")" || return 0
+    sleep 0.1
+  done
+  die "web service $1 accepts no connection"
+}
+
+stop_web() {
+  local n
+  for n in $(seq 1 "$(web_count)"); do stop_pid "$dir/web$n.pid"; done
+  rm -f "$dir/web"
 }

@@ -65,21 +65,37 @@ TestCluster::~TestCluster() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-void TestCluster::script(const std::string& action, int node) const {
+std::string TestCluster::script(const std::string& action, int node,
+                                const std::string& argument) const {
   std::vector<std::string> argv = {"/bin/bash", testsupport::source_path("scripts/cluster"),
                                    action};
   if (node != 0) argv.push_back(std::to_string(node));
   argv.push_back(dir_);
+  if (!argument.empty()) argv.push_back(argument);
   testsupport::ProcessResult result = testsupport::run_program(argv, "", {}, kScriptTimeoutMs);
   if (result.status != 0 || result.timed_out) {
     throw std::runtime_error("scripts/cluster " + action + " failed: " + result.err);
   }
+  return result.out;
 }
 
 void TestCluster::kill(int node) { script("kill", node); }
 void TestCluster::restart(int node) { script("restart", node); }
 void TestCluster::isolate(int node) { script("isolate", node); }
 void TestCluster::heal(int node) { script("heal", node); }
+
+std::vector<int> TestCluster::serve(int count) {
+  std::istringstream lines(script("serve", 0, std::to_string(count)));
+  const std::string prefix = "http://127.0.0.1:";
+  std::vector<int> ports;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      ports.push_back(std::stoi(line.substr(prefix.size())));
+  }
+  if (static_cast<int>(ports.size()) != count)
+    throw std::runtime_error("scripts/cluster serve named no port");
+  return ports;
+}
 
 int TestCluster::port(int node) const {
   std::string file = node == 0 ? dir_ + "/env" : dir_ + "/node" + std::to_string(node) + "/env";

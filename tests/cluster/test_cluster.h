@@ -5,6 +5,7 @@
 #define ONTOLOGIE_TESTS_CLUSTER_TEST_CLUSTER_H_
 
 #include <string>
+#include <vector>
 
 #include "tests/support/database.h"
 #include "tests/support/process.h"
@@ -31,6 +32,9 @@ class TestCluster {
   void restart(int node);
   void isolate(int node);
   void heal(int node);
+  // scripts/cluster serve: count web services reading through HAProxy's
+  // frontend for reads; their ports.
+  std::vector<int> serve(int count);
 
   // Settings that point a program at HAProxy (node 0) or at node 1..3.
   testsupport::EnvOverrides env(int node = 0) const;
@@ -49,7 +53,9 @@ class TestCluster {
   std::string node_log(int node) const;
 
  private:
-  void script(const std::string& action, int node = 0) const;
+  // scripts/cluster ACTION [N] DIR [ARGUMENT]; its standard output.
+  std::string script(const std::string& action, int node = 0,
+                     const std::string& argument = "") const;
   int port(int node) const;
 
   std::string dir_;
