@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/messages.h"
-
 namespace server {
 
 namespace {
@@ -36,11 +34,12 @@ int send_datagram(const char* path, const char* message) {
 
 }  // namespace
 
-void notify_ready() {
+bool notify_ready() {
   const char* path = std::getenv("NOTIFY_SOCKET");
-  if (path == nullptr || path[0] == '\0') return;
-  if (send_datagram(path, "READY=1") != 0) common::warning("server: readiness notification failed");
+  if (path == nullptr || path[0] == '\0') return true;
+  bool sent = send_datagram(path, "READY=1") == 0;
   unsetenv("NOTIFY_SOCKET");
+  return sent;
 }
 
 }  // namespace server

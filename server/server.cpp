@@ -34,6 +34,6 @@ int main() {
   if (common::read_kb_address(&address) != 0) common::error("server: invalid ONTOLOGIE_KB_ADDRESS");
 
   int listener = server::open_listener(address, port);
-  server::notify_ready();
+  if (!server::notify_ready()) common::warning("server: readiness notification failed");
   server::serve_forever(listener);
 }

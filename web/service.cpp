@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ontologie/error.h"
+#include "server/readiness.h"
 #include "web/host_check.h"
 #include "web/replies.h"
 #include "web/site.h"
@@ -126,6 +127,9 @@ int serve(const ServeOptions& options) {
   if (listening >= 0) ::listen(listening, kListenBacklog);
   log_line("ontologie serve: listening on http://" + hosts.origin(options.port) + "/");
 
+  // Connections queue on the listening socket from here on, so systemd may
+  // count the service as started before the workers take the first one.
+  if (!server::notify_ready()) log_line("ontologie serve: readiness notification failed");
   std::thread waiter(stop_on_signal, std::ref(server), std::cref(signals));
   server.listen_after_bind();
   // The server may have stopped on its own; wake the waiter to end it.

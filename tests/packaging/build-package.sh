@@ -35,6 +35,7 @@ for path in usr/bin/ontcomm usr/bin/ontologie usr/bin/ontologie-server usr/bin/o
             usr/share/bash-completion/completions/ontcomm \
             usr/share/bash-completion/completions/ontologie \
             usr/lib/systemd/system/ontologie-server.service \
+            usr/lib/systemd/system/ontologie-web.service \
             usr/lib/sysctl.d/ontologie-server.conf \
             usr/share/doc/ontologie/copyright usr/share/doc/ontologie/changelog.gz \
             usr/share/doc/ontologie/examples/galera.cnf usr/share/doc/ontologie/examples/haproxy.cfg; do
@@ -47,6 +48,8 @@ expect_eq "the changelog's version" "$(dpkg-deb -f "$deb" Version)" \
   "$(gzip -dc "$root/usr/share/doc/ontologie/changelog.gz" | sed -n '1s/^ontologie (\([^)]*\)).*/\1/p')"
 expect_eq "the unit's ExecStart" "ExecStart=/usr/libexec/ontologie/server" \
   "$(grep '^ExecStart=' "$root/usr/lib/systemd/system/ontologie-server.service")"
+expect_eq "the web unit's ExecStart" 'ExecStart=/usr/bin/ontologie serve --listen ${ONTOLOGIE_WEB_LISTEN}' \
+  "$(grep '^ExecStart=' "$root/usr/lib/systemd/system/ontologie-web.service")"
 
 # The packages that own the libraries the programs name as NEEDED.
 owner() {  # owner LIBRARY_PATH: the package that installed it

@@ -25,7 +25,8 @@ for file in share/ontologie/server.sql share/ontologie/server.env \
             share/man/man1/ontcomm.1.gz share/man/man1/ontologie-client.1.gz \
             share/man/man8/ontologie-server.8.gz \
             share/bash-completion/completions/ontcomm \
-            lib/systemd/system/ontologie-server.service lib/sysctl.d/ontologie-server.conf \
+            lib/systemd/system/ontologie-server.service lib/systemd/system/ontologie-web.service \
+            lib/sysctl.d/ontologie-server.conf \
             share/doc/ontologie/copyright share/doc/ontologie/changelog.gz; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
@@ -49,6 +50,10 @@ grep -q '^conf="$root/packaging/cluster"$' "$(dirname "$0")/../../scripts/cluste
 unit=$prefix/lib/systemd/system/ontologie-server.service
 expect_eq "the unit's ExecStart" "ExecStart=$prefix/libexec/ontologie/server" "$(grep '^ExecStart=' "$unit")"
 if grep -q '@[A-Z_]*@' "$unit"; then fail "the unit has unreplaced placeholders"; fi
+web_unit=$prefix/lib/systemd/system/ontologie-web.service
+expect_eq "the web unit's ExecStart" "ExecStart=$prefix/bin/ontologie serve --listen \${ONTOLOGIE_WEB_LISTEN}" \
+  "$(grep '^ExecStart=' "$web_unit")"
+if grep -q '@[A-Z_]*@' "$web_unit"; then fail "the web unit has unreplaced placeholders"; fi
 
 # The installed programs run, and find nothing of the build tree: moved, the
 # tree works the same.

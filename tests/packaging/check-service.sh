@@ -20,6 +20,8 @@ debs=("$1"/*.deb)
 deb=${debs[0]}
 mapfile -d '' steps < <(readme_blocks "$3/README.md" "## Running the server as a service")
 expect_eq "steps in the README's service section" 8 "${#steps[@]}"
+mapfile -d '' web_steps < <(readme_blocks "$3/README.md" "## Running the web pages as a service")
+expect_eq "steps in the README's web service section" 2 "${#web_steps[@]}"
 
 # The server's manual shows the same steps.
 need man
@@ -40,6 +42,18 @@ step() {
     fail "README step $1 failed: ${steps[$1]}$(cat "$scratch/step.out")"
 }
 unit() { inside systemctl show -p "$1" --value ontologie-server; }
+web_unit() { inside systemctl show -p "$1" --value ontologie-web; }
+# web_step N [INPUT]: the README's web service step N, as step does.
+web_step() {
+  echo "web step $1: ${web_steps[$1]%%$'\n'*}"
+  printf '%s' "${2:-}" | inside bash -euo pipefail -c "${web_steps[$1]}" >"$scratch/step.out" 2>&1 ||
+    fail "README web step $1 failed: ${web_steps[$1]}$(cat "$scratch/step.out")"
+}
+# web_get TARGET: the web service's whole reply to a GET of TARGET.
+web_get() {
+  inside bash -c 'exec 3<>/dev/tcp/127.0.0.1/8420 &&
+    printf "GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n" "$1" >&3 && cat <&3' _ "$1" 2>&1
+}
 requests() { printf '%s\n' "$@" | inside ontologie-client 127.0.0.1 2>&1; }
 # Retries a request for up to ten seconds, until the server answers.
 wait_serving() {
@@ -112,6 +126,26 @@ done
 # The status shows the last lines of the log too.
 [ "$(grep -c 'server\[[0-9]*\]: cmd: 5' "$scratch/step.out")" -ge 2 ] ||
   fail "the status shows no log lines: $(cat "$scratch/step.out")"
+
+# The web pages, installed but not started, then on a read-only account.
+expect_eq "the web service after the install" inactive "$(web_unit ActiveState)"
+expect_eq "the web unit after the install" disabled "$(web_unit UnitFileState)"
+web_step 0 $'w\'e"b\\ $2 %s\n'
+expect_eq "the web password file" "600 root" "$(inside stat -c '%a %U' /etc/ontologie/web-password)"
+web_step 1
+grep -q 'Active: active (running)' "$scratch/step.out" ||
+  fail "the web service is not running: $(cat "$scratch/step.out")"
+# Type=notify: the start returned once the service listens.
+reply=$(web_get /api/v1/terms/dog)
+[[ $reply == "HTTP/1.1 200"* && $reply == *'"animal"'* ]] ||
+  fail "the web service's reply: $reply"
+web_uid=$(web_unit UID)
+[ "$web_uid" -ge 61184 ] && [ "$web_uid" -le 65519 ] || fail "the web service's user $web_uid is no dynamic user"
+expect_eq "the web service's capabilities" "CapEff:	0000000000000000" \
+  "$(inside grep CapEff "/proc/$(web_unit MainPID)/status")"
+denied=$(printf "INSERT INTO termy (Term) VALUES ('x')" | inside mariadb -u ontologie_web \
+  --password="w'e\"b\\ \$2 %s" ontologie 2>&1 || true)
+[[ $denied == *"command denied"* ]] || fail "the web account may write: $denied"
 
 # The hardening, seen from the child that serves a connection.
 child=$(hold_connection)
