@@ -29,27 +29,38 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 // picture is drawn at a time.
 std::mutex graphviz;
 
-// A graph read from DOT text and laid out; its layout, graph and context are
-// freed with it. Held under the lock.
+// One Graphviz context for the whole process, never freed. The text layout
+// plugin caches the last font name it measured as a pointer into the
+// context's font table; freeing a context and drawing again in a new one
+// reads that name after it was freed.
+GVC_t* shared_context() {
+  static GVC_t* const context = gvContext();
+  return context;
+}
+
+// A graph read from DOT text and laid out in the shared context; its layout
+// and graph are freed with it. Held under the lock.
 class LaidOutGraph {
  public:
   explicit LaidOutGraph(const std::string& dot)
-      : gvc_(gvContext(), gvFreeContext), graph_(agmemread(dot.c_str()), agclose) {
+      : gvc_(shared_context()), graph_(agmemread(dot.c_str()), agclose) {
     last_message.clear();
     agseterrf(keep_message);
-    if (!gvc_ || !graph_) throw RenderError("Graphviz cannot read the graph: " + last_message);
-    if (gvLayout(gvc_.get(), graph_.get(), "dot") != 0)
+    if (gvc_ == nullptr || !graph_) {
+      throw RenderError("Graphviz cannot read the graph: " + last_message);
+    }
+    if (gvLayout(gvc_, graph_.get(), "dot") != 0)
       throw RenderError("Graphviz cannot lay the graph out: " + last_message);
   }
-  ~LaidOutGraph() { gvFreeLayout(gvc_.get(), graph_.get()); }
+  ~LaidOutGraph() { gvFreeLayout(gvc_, graph_.get()); }
   LaidOutGraph(const LaidOutGraph&) = delete;
   LaidOutGraph& operator=(const LaidOutGraph&) = delete;
 
-  GVC_t* context() const { return gvc_.get(); }
+  GVC_t* context() const { return gvc_; }
   Agraph_t* graph() const { return graph_.get(); }
 
  private:
-  std::unique_ptr<GVC_t, int (*)(GVC_t*)> gvc_;
+  GVC_t* gvc_;
   std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph_;
 };
 
