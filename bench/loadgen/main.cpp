@@ -5,6 +5,8 @@
 //   loadgen preload    --layout server|tool ...      fill the tables
 //   loadgen exec       --label NAME ... -- PROGRAM   wall time of program runs
 //   loadgen memory     --port P --pid PID ...        resident sizes of the server
+//   loadgen web-floor  --connections N --terms T    the web service's term
+//                                                    statement, kept connections
 //   loadgen session-mode                             the statement that starts
 //                                                    every database session
 //   loadgen layout     --layout server|tool          its tables' and columns' names

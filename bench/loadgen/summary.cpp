@@ -24,6 +24,8 @@ const struct {
     {"exchange.csv", &RunResults::exchange},
     {"exchange_memory.csv", &RunResults::exchange_memory},
     {"matcher.csv", &RunResults::matcher},
+    {"web.csv", &RunResults::web},
+    {"web_memory.csv", &RunResults::web_memory},
     {"memory.csv", &RunResults::memory},
     {"burst.csv", &RunResults::burst},
     {"cluster.csv", &RunResults::cluster},

@@ -22,6 +22,8 @@ struct RunResults {
   CsvTable exchange;         // ontologie export and import beside the database's own tools
   CsvTable exchange_memory;  // the export's peak memory
   CsvTable matcher;
+  CsvTable web;         // the web service's cases and its term statement's floor, by level
+  CsvTable web_memory;  // the web service's peak resident size
   CsvTable memory;
   CsvTable burst;
   // The cluster phase: the load rows with a column "side", "single" (one
@@ -74,6 +76,11 @@ std::string summary_markdown(const RunResults& results);
 // The cluster phase's rows of the summary table: for each mix and level the
 // median round of cluster/single throughput; "" without a cluster phase.
 std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks);
+
+// The web phase's rows of the summary table, and its own table of every
+// case's figures; "" without a web phase.
+std::string web_rows(const CsvTable& web, const CsvTable& memory);
+std::string web_table(const CsvTable& web);
 
 // The profile tables alone (part of the summary); "" when nothing was profiled.
 std::string profile_markdown(const RunResults& results);

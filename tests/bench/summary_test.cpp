@@ -293,7 +293,35 @@ INSTANTIATE_TEST_SUITE_P(
              "| ontologie import of an endless input (/dev/zero as json), refused, peak memory "
              "(MiB) | 7.3 |  |  | ≤ 64 | met |",
              "| ontologie import of an endless input (/dev/zero as csv), refused, peak memory "
-             "(MiB) | – |  |  | ≤ 64 | not measured |"}}),
+             "(MiB) | – |  |  | ≤ 64 | not measured |"}},
+        // Each case's p99 against its own target, the term API against its
+        // statement's floor at the same level, the last level's memory, and
+        // any reply that was not 2xx.
+        OtherRowsCase{
+            "Web",
+            {{&RunResults::web,
+              "side,case,connections,requests,non2xx,errors,seconds,throughput_rps,p50_us,p99_us\n"
+              "floor,term_api,1,3000,0,0,3,1000,900,1500\n"
+              "service,term_api,1,2700,0,0,3,900,1000,1800\n"
+              "service,term_page,1,300,0,0,3,100,9000,21000\n"
+              "service,paths,1,300,2,0,3,100,9000,49000\n"
+              "floor,term_api,64,30000,0,0,3,10000,900,1500\n"
+              "service,term_api,64,21000,0,0,3,7000,1000,12500\n"},
+             {&RunResults::web_memory, "connections,table_terms,peak_rss_kb\n64,1000000,61440\n"}},
+            {"| Web p99 latency, term API, 1 connection (ms) | 1.8 | – | – | ≤ 10 | met |",
+             "| Web p99 latency, term API, 64 connections (ms) | 12.5 | – | – | ≤ 10 | **missed** |",
+             "| Web p99 latency, term page, 1 connection (ms) | 21.0 | – | – | ≤ 20 | **missed** |",
+             "| Web p99 latency, paths of chain1000, 1 connection (ms) | 49.0 | – | – | ≤ 50 | met |",
+             "| Web p99 latency, prefix search, 1 connection (ms) | – | – | – | ≤ 10 | not "
+             "measured |",
+             "| Web term API throughput over its statement's, 1 connection (requests/s) | 900 | "
+             "1000 | 0.90 | ≥ 0.80 | met |",
+             "| Web term API throughput over its statement's, 64 connections (requests/s) | 7000 | "
+             "10000 | 0.70 | ≥ 0.80 | **missed** |",
+             "| Web service peak resident memory, 1000000 terms, 64 connections (MiB) | 60.0 | – | "
+             "– | ≤ 64 | met |",
+             "| Wrong replies and broken connections (web phase) | 2 |  |  | 0 | **missed** |",
+             "| term_api (its statement alone) | 64 | 0.90 | 1.50 | 10000 |"}}),
     [](const testing::TestParamInfo<OtherRowsCase>& info) { return std::string(info.param.name); });
 
 // The client's runs stand beside the traversals, never as rows of their

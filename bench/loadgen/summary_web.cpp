@@ -1,0 +1,122 @@
+// The web service's rows of the summary: each case's p99 latency at each
+// level against its target, the term API's throughput over its floor, the
+// service's peak resident size, and a table of every case's figures.
+#include <string>
+#include <vector>
+
+#include "bench/loadgen/summary.h"
+#include "bench/loadgen/summary_format.h"
+
+namespace loadgen {
+
+namespace {
+
+constexpr Target kQuickMs{"≤ 10", 10, false};
+constexpr Target kPageMs{"≤ 20", 20, false};
+constexpr Target kWalkMs{"≤ 50", 50, false};
+constexpr Target kFloorRatio{"≥ 0.80", 0.80, true};
+constexpr Target kServiceMiB{"≤ 64", 64, false};
+
+const struct {
+  const char* name;
+  const char* label;
+  const Target* target;
+} kCases[] = {
+    {"term_api", "term API", &kQuickMs},       {"term_page", "term page", &kPageMs},
+    {"search", "prefix search", &kQuickMs},    {"index_middle", "index page", &kPageMs},
+    {"ancestors", "ancestors of chain1000", &kWalkMs}, {"paths", "paths of chain1000", &kWalkMs},
+};
+
+std::string figure(const CsvTable& web, const std::string& side, const std::string& name,
+                   const std::string& c, const std::string& column) {
+  return web.find({{"side", side}, {"case", name}, {"connections", c}}, column);
+}
+
+std::string level_text(const std::string& c) { return c + (c == "1" ? " connection" : " connections"); }
+
+std::string latency_rows(const CsvTable& web, const std::vector<std::string>& levels) {
+  std::string rows;
+  for (const auto& k : kCases) {
+    for (const std::string& c : levels) {
+      double p99 = 0;
+      bool measured = parse_number(figure(web, "service", k.name, c, "p99_us"), &p99);
+      p99 /= 1000;
+      rows += table_row(std::string("Web p99 latency, ") + k.label + ", " + level_text(c) + " (ms)",
+                        measured ? number_text(p99, 1) : "–", "–", "–", k.target->text,
+                        verdict(measured, p99, *k.target));
+    }
+  }
+  return rows;
+}
+
+std::string floor_rows(const CsvTable& web, const std::vector<std::string>& levels) {
+  std::string rows;
+  for (const std::string& c : levels) {
+    double mine = 0, floor = 0;
+    bool measured = parse_number(figure(web, "service", "term_api", c, "throughput_rps"), &mine) &&
+                    parse_number(figure(web, "floor", "term_api", c, "throughput_rps"), &floor) &&
+                    floor > 0;
+    std::string what = "Web term API throughput over its statement's, " + level_text(c) +
+                       " (requests/s)";
+    if (!measured) {
+      rows += table_row(what, "–", "–", "–", kFloorRatio.text, "not measured");
+      continue;
+    }
+    double ratio = static_cast<long long>(mine / floor * 100 + 0.5) / 100.0;
+    rows += table_row(what, number_text(mine, 0), number_text(floor, 0), number_text(ratio, 2),
+                      kFloorRatio.text, verdict(true, ratio, kFloorRatio));
+  }
+  return rows;
+}
+
+std::string fault_rows(const CsvTable& web) {
+  double wrong = 0;
+  for (const auto& row : web.rows()) {
+    double n = 0;
+    if (parse_number(web.field(row, "non2xx"), &n)) wrong += n;
+    if (parse_number(web.field(row, "errors"), &n)) wrong += n;
+  }
+  return wrong > 0 ? table_row("Wrong replies and broken connections (web phase)",
+                               number_text(wrong, 0), "", "", "0", "**missed**")
+                   : "";
+}
+
+std::string memory_row(const CsvTable& memory) {
+  if (memory.rows().empty()) return "";
+  const auto& row = memory.rows().back();
+  double kb = 0;
+  bool measured = parse_number(memory.field(row, "peak_rss_kb"), &kb);
+  double mib = kb / 1024;
+  return table_row("Web service peak resident memory, " + memory.field(row, "table_terms") +
+                       " terms, " + level_text(memory.field(row, "connections")) + " (MiB)",
+                   measured ? number_text(mib, 1) : "–", "–", "–", kServiceMiB.text,
+                   verdict(measured, mib, kServiceMiB));
+}
+
+}  // namespace
+
+std::string web_rows(const CsvTable& web, const CsvTable& memory) {
+  if (web.rows().empty()) return "";
+  std::vector<std::string> levels = distinct(web, "connections", "side", "service");
+  return latency_rows(web, levels) + floor_rows(web, levels) + memory_row(memory) +
+         fault_rows(web);
+}
+
+std::string web_table(const CsvTable& web) {
+  if (web.rows().empty()) return "";
+  std::string text =
+      "\nWeb service (`ontologie serve`, wrk), each case at each level: "
+      "p50 / p99 latency (ms) and throughput (requests/s).\n\n"
+      "| Case | Connections | p50 | p99 | Throughput |\n|---|---:|---:|---:|---:|\n";
+  for (const auto& row : web.rows()) {
+    std::string name = web.field(row, "case");
+    if (web.field(row, "side") == "floor") name += " (its statement alone)";
+    text += "| " + name + " | " + web.field(row, "connections") + " | " +
+            number_text(web.field(row, "p50_us"), 2, 1000) + " | " +
+            number_text(web.field(row, "p99_us"), 2, 1000) + " | " +
+            number_text(web.field(row, "throughput_rps"), 0) + " |\n";
+  }
+  return text;
+}
+
+}  // namespace loadgen

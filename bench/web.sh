@@ -1,0 +1,85 @@
+# The web service's phase, sourced by scripts/bench, run after phase_query
+# on its tables of the server's layout at the largest size (the binary tree
+# p0..pN and the chain under p0). `ontologie serve` answers wrk at each
+# level of connections for each case below; every path but the chain's
+# names a term p<i> picked at random (bench/web.lua). Beside the term API,
+# `loadgen web-floor` sends the statement of that request straight to the
+# database over as many kept connections. At the end of the highest level,
+# the service's peak resident size.
+
+# The service's workers: one per connection at the highest level, so that
+# no connection waits for a worker (the service's default).
+web_threads=64
+
+# Each case: its name, then the path, {t} standing for a term.
+web_cases=(
+  "term_api /api/v1/terms/{t}"
+  "term_page /term/{t}"
+  "search /api/v1/search?q={t}&mode=prefix"
+  "index_middle /index?from={t}"
+  "ancestors /api/v1/terms/chain1000/ancestors"
+  "paths /api/v1/terms/chain1000/paths"
+)
+
+web_pid=""
+
+stop_web() {
+  [ -n "$web_pid" ] || return 0
+  kill "$web_pid" 2>/dev/null || true
+  wait "$web_pid" 2>/dev/null || true
+  web_pid=""
+}
+
+start_web() {
+  local i
+  web_port=$(pick_port) || return 1
+  ONTOLOGIE_DB_NAME=ontologie_bench_qserver "$build/bin/ontologie" serve \
+    --listen "127.0.0.1:$web_port" --threads "$web_threads" 2>"$work/web.log" </dev/null &
+  web_pid=$!
+  for i in $(seq 1 100); do
+    kill -0 "$web_pid" 2>/dev/null || break
+    if (exec 3<>"/dev/tcp/127.0.0.1/$web_port") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  say "the web service did not start; its log:"; tail -5 "$work/web.log" >&2
+  stop_web
+  return 1
+}
+
+# web_case NAME PATH CONNECTIONS TERMS: one CSV row of the service's figures.
+web_case() {
+  local name=$1 path=$2 c=$3 terms=$4 threads=$3 row
+  [ "$threads" -le 4 ] || threads=4
+  row=$(wrk -t "$threads" -c "$c" -d "${web_seconds}s" --timeout 10s -s bench/web.lua \
+    "http://127.0.0.1:$web_port" -- "$path" "$terms" | sed -n 's/^row://p')
+  [ -n "$row" ] || return 1
+  echo "service,$name,$c,$row"
+}
+
+# Fails on a reply that was not 2xx, a broken connection or no request.
+web_row_fine() {
+  awk -F, '{ exit !($4 > 0 && $5 == 0 && $6 == 0) }' <<<"$1"
+}
+
+phase_web() {
+  local n=${sizes##* } c entry name path row levels_web=$web_levels
+  say "web"
+  echo "side,case,connections,requests,non2xx,errors,seconds,throughput_rps,p50_us,p99_us" >"$out/web.csv"
+  echo "connections,table_terms,peak_rss_kb" >"$out/web_memory.csv"
+  start_web || { failed "web service start"; return 0; }
+  for c in $levels_web; do
+    say "web: $c connections"
+    row=$(ONTOLOGIE_DB_NAME=ontologie_bench_qserver "$loadgen" web-floor --connections "$c" \
+      --seconds "$web_seconds" --warmup 0.2 --terms "$n" --strict) || failed "web floor $c"
+    echo "$row" >>"$out/web.csv"
+    for entry in "${web_cases[@]}"; do
+      read -r name path <<<"$entry"
+      row=$(web_case "$name" "$path" "$c" "$n") || { failed "web $name $c"; continue; }
+      echo "$row" >>"$out/web.csv"
+      web_row_fine "$row" || failed "web $name $c: wrong replies ($row)"
+    done
+  done
+  echo "${levels_web##* },$n,$(awk '/^VmHWM:/ { print $2 }' "/proc/$web_pid/status")" \
+    >>"$out/web_memory.csv"
+  stop_web
+}
