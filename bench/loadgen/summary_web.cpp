@@ -22,9 +22,12 @@ const struct {
   const char* label;
   const Target* target;
 } kCases[] = {
-    {"term_api", "term API", &kQuickMs},       {"term_page", "term page", &kPageMs},
-    {"search", "prefix search", &kQuickMs},    {"index_middle", "index page", &kPageMs},
-    {"ancestors", "ancestors of chain1000", &kWalkMs}, {"paths", "paths of chain1000", &kWalkMs},
+    {"term_api", "term API", &kQuickMs},
+    {"term_page", "term page", &kPageMs},
+    {"search", "prefix search", &kQuickMs},
+    {"index_middle", "index page", &kPageMs},
+    {"ancestors", "ancestors of chain1000", &kWalkMs},
+    {"paths", "paths of chain1000", &kWalkMs},
 };
 
 std::string figure(const CsvTable& web, const std::string& side, const std::string& name,
@@ -32,7 +35,9 @@ std::string figure(const CsvTable& web, const std::string& side, const std::stri
   return web.find({{"side", side}, {"case", name}, {"connections", c}}, column);
 }
 
-std::string level_text(const std::string& c) { return c + (c == "1" ? " connection" : " connections"); }
+std::string level_text(const std::string& c) {
+  return c + (c == "1" ? " connection" : " connections");
+}
 
 std::string latency_rows(const CsvTable& web, const std::vector<std::string>& levels) {
   std::string rows;
@@ -56,8 +61,8 @@ std::string floor_rows(const CsvTable& web, const std::vector<std::string>& leve
     bool measured = parse_number(figure(web, "service", "term_api", c, "throughput_rps"), &mine) &&
                     parse_number(figure(web, "floor", "term_api", c, "throughput_rps"), &floor) &&
                     floor > 0;
-    std::string what = "Web term API throughput over its statement's, " + level_text(c) +
-                       " (requests/s)";
+    std::string what =
+        "Web term API throughput over its statement's, " + level_text(c) + " (requests/s)";
     if (!measured) {
       rows += table_row(what, "–", "–", "–", kFloorRatio.text, "not measured");
       continue;
@@ -98,8 +103,7 @@ std::string memory_row(const CsvTable& memory) {
 std::string web_rows(const CsvTable& web, const CsvTable& memory) {
   if (web.rows().empty()) return "";
   std::vector<std::string> levels = distinct(web, "connections", "side", "service");
-  return latency_rows(web, levels) + floor_rows(web, levels) + memory_row(memory) +
-         fault_rows(web);
+  return latency_rows(web, levels) + floor_rows(web, levels) + memory_row(memory) + fault_rows(web);
 }
 
 std::string web_table(const CsvTable& web) {

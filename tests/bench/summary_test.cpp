@@ -309,9 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
               "service,term_api,64,21000,0,0,3,7000,1000,12500\n"},
              {&RunResults::web_memory, "connections,table_terms,peak_rss_kb\n64,1000000,61440\n"}},
             {"| Web p99 latency, term API, 1 connection (ms) | 1.8 | – | – | ≤ 10 | met |",
-             "| Web p99 latency, term API, 64 connections (ms) | 12.5 | – | – | ≤ 10 | **missed** |",
+             "| Web p99 latency, term API, 64 connections (ms) | 12.5 | – | – | ≤ 10 | **missed** "
+             "|",
              "| Web p99 latency, term page, 1 connection (ms) | 21.0 | – | – | ≤ 20 | **missed** |",
-             "| Web p99 latency, paths of chain1000, 1 connection (ms) | 49.0 | – | – | ≤ 50 | met |",
+             "| Web p99 latency, paths of chain1000, 1 connection (ms) | 49.0 | – | – | ≤ 50 | met "
+             "|",
              "| Web p99 latency, prefix search, 1 connection (ms) | – | – | – | ≤ 10 | not "
              "measured |",
              "| Web term API throughput over its statement's, 1 connection (requests/s) | 900 | "
