@@ -10,13 +10,30 @@
 namespace ontologie::exchange {
 namespace {
 
+// A faulty file and what its reader must say of it.
+struct Fault {
+  Format format;
+  std::string text;
+  unsigned line;
+  std::string message;  // a part of it
+};
+
+// The reader refuses the text at the fault's line, with its words, in a
+// message that echoes no more than a prefix of what it read.
+void expect_refused(const Fault& fault) {
+  SCOPED_TRACE(fault.text.substr(0, 60));
+  try {
+    exchangetest::read_text(fault.format, fault.text);
+    ADD_FAILURE() << "read without an error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.line(), fault.line) << e.what();
+    EXPECT_NE(std::string(e.what()).find(fault.message), std::string::npos) << e.what();
+    EXPECT_LT(std::string(e.what()).size(), 200u) << "the message echoes a prefix only";
+  }
+}
+
 TEST(Readers, NameTheLineOfTheFault) {
-  struct Case {
-    Format format;
-    std::string text;
-    unsigned line;
-    std::string message;  // a part of it
-  } cases[] = {
+  const Fault cases[] = {
       {Format::TURTLE,
        "@prefix s: <http://www.w3.org/2004/02/skos/core#> .\n<u:a> s:broader\n"
        "<u:b> ;\n s:prefLabel \"x .\n",
@@ -38,16 +55,7 @@ TEST(Readers, NameTheLineOfTheFault) {
       {Format::JSON, "{\"concepts\":[\n{\"broader\":[\"b\"]}\n]}", 2, "without \"term\""},
       {Format::JSON, "", 1, "unexpected end"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      exchangetest::read_text(c.format, c.text);
-      ADD_FAILURE() << "read without an error";
-    } catch (const InputError& e) {
-      EXPECT_EQ(e.line(), c.line) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-  }
+  for (const Fault& fault : cases) expect_refused(fault);
 }
 
 TEST(Readers, SkosLabelsLinksAndLines) {
@@ -101,12 +109,7 @@ TEST(Readers, RefuseWhatPassesTheLimits) {
     for (unsigned i = 0; i < levels; ++i) text += close;
     return text + " .\n";
   };
-  struct Case {
-    Format format;
-    std::string text;
-    unsigned line;
-    std::string message;  // a part of it
-  } cases[] = {
+  const Fault cases[] = {
       {Format::TURTLE, nested(20000, "[ <u:p> ", " ]"), 2, "nested deeper than 1000"},
       {Format::TURTLE, nested(20000, "(", ")"), 2, "nested deeper than 1000"},
       {Format::TURTLE, "<u:a> <u:p> \"" + big + "\" .\n", 1, "token longer"},
@@ -133,17 +136,7 @@ TEST(Readers, RefuseWhatPassesTheLimits) {
        "not UTF-8"},
       {Format::NTRIPLES, "<u:a> <" + vocabulary_label + "> \"\xED\xA0\x80\" .\n", 1, "not UTF-8"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text.substr(0, 60));
-    try {
-      exchangetest::read_text(c.format, c.text);
-      ADD_FAILURE() << "read without an error";
-    } catch (const InputError& e) {
-      EXPECT_EQ(e.line(), c.line) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-      EXPECT_LT(std::string(e.what()).size(), 200u) << "the message echoes a prefix only";
-    }
-  }
+  for (const Fault& fault : cases) expect_refused(fault);
   // Just within the limits, the same shapes are read.
   for (auto [open, close] : {std::pair{"[ <u:p> ", " ]"}, {"(", ")"}})
     EXPECT_EQ(
