@@ -46,8 +46,9 @@ inline constexpr char kLookupFormat[] = "SELECT * FROM %s WHERE %s=\"%s\"";
 // (its "%s" replaced) still fits CLAUSE_SIZE with the NUL.
 enum { TERM_MAX = CLAUSE_SIZE - 1 - (static_cast<int>(kInsertTermClause.length()) - 2) };
 // The replies say "longer than 78 characters" through TERM_MAX, but the
-// manuals and the README name the number: a change must reach them too.
-static_assert(TERM_MAX == 78, "the documented longest term");
+// manuals, the README and server.sql name the number: a change must reach
+// them too.
+static_assert(TERM_MAX == columns::kLongestTerm, "the layout's longest term");
 // Any full clause still fits the statement buffer after the longest head
 // and table.
 static_assert(sizeof kSelectFrom - 1 + sizeof schema::kRelations - 1 + CLAUSE_SIZE - 1 <

@@ -1,7 +1,8 @@
 // The two table layouts that share the tables termy and relacje, named
 // once: the command tool's (which creates its tables itself) and the
-// knowledge-base server's (created by server.sql). Every program builds
-// its statements from these names; `loadgen layout` hands them to scripts.
+// knowledge-base server's (created by server.sql), with the longest term
+// that each stores. Every program builds its statements from these names;
+// `loadgen layout` hands them to scripts.
 #ifndef ONTOLOGIE_SCHEMA_LAYOUTS_H_
 #define ONTOLOGIE_SCHEMA_LAYOUTS_H_
 
@@ -19,6 +20,9 @@ inline constexpr char kId[] = "ID_Termu";
 inline constexpr char kTerm[] = "Term";
 inline constexpr char kGeneral[] = "ID_Termu1";
 inline constexpr char kSpecific[] = "ID_Termu2";
+// The longest term: the width of Term in server.sql and what the server's
+// statement buffers hold (common/statements.h).
+inline constexpr int kLongestTerm = 78;
 }  // namespace server_layout
 
 // The tool's: termy (Term, ID_Term) and relacje (ID_TermGen the more
@@ -28,6 +32,8 @@ inline constexpr char kTerm[] = "Term";
 inline constexpr char kId[] = "ID_Term";
 inline constexpr char kGeneral[] = "ID_TermGen";
 inline constexpr char kSpecific[] = "ID_TermSpec";
+// The longest term: the width of the Term column that the tool creates.
+inline constexpr int kLongestTerm = 60;
 }  // namespace tool_layout
 
 // A text joined from literals by the compiler, so that a statement built

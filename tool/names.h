@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "schema/layouts.h"
+
 namespace tool {
 
 extern const std::string terms;         // table of terms
@@ -18,7 +20,7 @@ extern const std::string id_term_spec;  // the more specific term
 
 // Greatest number of characters in a term: the width of column Term and the
 // limit that the insertion enforces.
-constexpr int term_size = 60;
+constexpr int term_size = schema::tool_layout::kLongestTerm;
 
 }  // namespace tool
 
