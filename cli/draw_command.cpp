@@ -21,12 +21,12 @@ struct DrawOptions {
 // The refusal of a neighbourhood too large to draw, with the way out.
 Error too_many_terms(const DrawOptions& options, const Neighbourhood& found) {
   std::string count = (found.counted_all ? "" : "more than ") + std::to_string(found.terms);
-  return Error(ErrorKind::bad_input,
-               "draw: the picture of " + options.term + " would hold " + count +
-                   " terms, and at most " + std::to_string(options.max_terms) +
-                   " are drawn; choose fewer steps with --up and --down (now " +
-                   std::to_string(options.up) + " and " + std::to_string(options.down) +
-                   "), or raise --max-terms");
+  std::string most = std::to_string(options.max_terms) + (options.max_terms == 1 ? " is" : " are");
+  return Error(ErrorKind::bad_input, "draw: the picture of " + options.term + " would hold " +
+                                         count + " terms, and at most " + most +
+                                         " drawn; choose fewer steps with --up and --down (now " +
+                                         std::to_string(options.up) + " and " +
+                                         std::to_string(options.down) + "), or raise --max-terms");
 }
 
 int run_draw(const DrawOptions& options, Context& ctx) {

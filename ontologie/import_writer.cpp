@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ontologie/error.h"
+#include "ontologie/exchange/text_quote.h"
 #include "ontologie/ontology.h"
 #include "ontologie/statements.h"
 
@@ -141,7 +142,7 @@ bool load_rows(Database& db, const std::string& statement, std::size_t count, Li
   if (*added != count) {
     std::string why = db.first_warning();
     if (why.empty())
-      why = "it added " + std::to_string(*added) + " of " + std::to_string(count) + " rows";
+      why = "it added " + std::to_string(*added) + " of " + exchange::counted(count, "row");
     throw Error(ErrorKind::database_refused, "the database refused a statement: " + why);
   }
   return true;
@@ -224,13 +225,13 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
     for (const auto& pair : rows.relations) relations += present.count(pair);
     std::string report = "written before the failure: ";
     if (replace)
-      report += "the removal of all " + std::to_string(plan.removed_terms) + " terms and " +
-                std::to_string(plan.removed_relations) + " relations, ";
-    report += std::to_string(terms) + " of " + std::to_string(rows.terms.size()) + " new terms";
+      report += "the removal of " + exchange::counted(plan.removed_terms, "term") + " and " +
+                exchange::counted(plan.removed_relations, "relation") + ", ";
+    report += std::to_string(terms) + " of " + exchange::counted(rows.terms.size(), "new term");
     if (terms > 0 && terms <= rows.terms.size())
       report += " (in the file's order up to \"" + *rows.terms[terms - 1].second + "\")";
     return report + ", " + std::to_string(relations) + " of " +
-           std::to_string(rows.relations.size()) + " new relations";
+           exchange::counted(rows.relations.size(), "new relation");
   } catch (const Error& failure) {
     return std::string("what was written could not be read back: ") + failure.what();
   }

@@ -129,12 +129,14 @@ TEST_P(Draw, RefusesMoreTermsThanTheLimit) {
   EXPECT_EQ(svg_nodes(svg).size(), 31u);
   r = run_draw({"draw", "top", "--max-terms", "2", "-o", svg});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find(" would hold 31 terms, and at most 2 "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" would hold 31 terms, and at most 2 are drawn; "), std::string::npos)
+      << r.err;
   // Beyond ten times the limit the walk stops, and the count is a floor.
   for (int i = 1; i < 12; ++i) add_relation("w" + std::to_string(i), "w" + std::to_string(i + 1));
   r = run_draw({"draw", "w1", "--up", "0", "--down", "99", "--max-terms", "1", "-o", svg});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find(" would hold more than 11 terms, and at most 1 "), std::string::npos)
+  EXPECT_NE(r.err.find(" would hold more than 11 terms, and at most 1 is drawn; "),
+            std::string::npos)
       << r.err;
   r = run_draw({"draw", "w1", "--up", "0", "--down", "99", "--max-terms", "2", "-o", svg});
   EXPECT_NE(r.err.find(" would hold 12 terms, and at most 2 "), std::string::npos) << r.err;

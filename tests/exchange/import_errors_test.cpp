@@ -9,7 +9,7 @@ using testsupport::ProcessResult;
 
 class ImportErrors : public ExchangeTest {
  protected:
-  void refused_write_is_reported(bool innodb);
+  void refused_write_is_reported(bool innodb, bool replace);
 };
 
 // [ skos:related [ skos:related ... ] ], `levels` deep.
@@ -136,24 +136,32 @@ TEST_P(ImportErrors, MissingFileUnreadableFormatAndUnreachableDatabase) {
 
 // A trigger refuses the second relation row: the server's transaction takes
 // back everything, the tool's MyISAM tables keep what was written and the
-// message says exactly what that is; the tool's tables made InnoDB take a
-// transaction too.
+// message says exactly what that is, with the removal that --replace made;
+// the tool's tables made InnoDB take a transaction too.
 TEST_P(ImportErrors, AFailureWhileWritingIsAllOrNothingOrReportedExactly) {
   for (bool innodb : {false, true}) {
     if (innodb && !tool_layout()) break;
-    SCOPED_TRACE(innodb ? "InnoDB" : "as created");
-    db = std::make_unique<testsupport::TestDatabase>();
-    create_tables();
-    if (innodb) {
-      db->exec("ALTER TABLE termy ENGINE=InnoDB");
-      db->exec("ALTER TABLE relacje ENGINE=InnoDB");
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(innodb ? "InnoDB" : "as created") + (replace ? ", replace" : ""));
+      db = std::make_unique<testsupport::TestDatabase>();
+      create_tables();
+      if (innodb) {
+        db->exec("ALTER TABLE termy ENGINE=InnoDB");
+        db->exec("ALTER TABLE relacje ENGINE=InnoDB");
+      }
+      refused_write_is_reported(innodb, replace);
     }
-    refused_write_is_reported(innodb);
   }
 }
 
-void ImportErrors::refused_write_is_reported(bool innodb) {
+void ImportErrors::refused_write_is_reported(bool innodb, bool replace) {
   add_term("kept");
+  if (replace) {
+    add_term("keptother");
+    add_relation("kept", "keptother");
+  }
+  const std::set<std::string> terms_before = stored_terms();
+  const auto relations_before = stored_relations();
   db->exec(
       "CREATE TRIGGER refuse_second BEFORE INSERT ON relacje FOR EACH ROW "
       "IF (SELECT COUNT(*) FROM relacje) >= 1 THEN "
@@ -161,20 +169,23 @@ void ImportErrors::refused_write_is_reported(bool innodb) {
   const std::string path = file_with(
       "three.csv",
       "kind,term,broader\r\nconcept,\"a\",\r\nbroader,\"b\",\"a\"\r\nbroader,\"c\",\"b\"\r\n");
-  const ProcessResult r = run({"import", path});
+  const ProcessResult r = replace ? run({"import", "--replace", path}) : run({"import", path});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
   const std::string refused = "ontologie: the database refused a statement: refused by the test";
   if (tool_layout() && !innodb) {
-    EXPECT_EQ(r.err, refused +
-                         "; written before the failure: 3 of 3 new terms (in the file's order up "
-                         "to \"c\"), 1 of 2 new relations\n");
-    EXPECT_EQ(stored_terms(), (std::set<std::string>{"kept", "a", "b", "c"}));
+    EXPECT_EQ(r.err, refused + "; written before the failure: " +
+                         (replace ? "the removal of 2 terms and 1 relation, " : "") +
+                         "3 of 3 new terms (in the file's order up to \"c\"), 1 of 2 new "
+                         "relations\n");
+    std::set<std::string> written = {"a", "b", "c"};
+    if (!replace) written.insert("kept");
+    EXPECT_EQ(stored_terms(), written);
     EXPECT_EQ(stored_relations().size(), 1u);
   } else {
     EXPECT_EQ(r.err, refused + "\n");
-    EXPECT_EQ(stored_terms(), std::set<std::string>{"kept"});
-    EXPECT_EQ(stored_relations().size(), 0u);
+    EXPECT_EQ(stored_terms(), terms_before);
+    EXPECT_EQ(stored_relations(), relations_before);
   }
 }
 
