@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # the run's settings come from scripts/bench
 # The phase of ontologie's export and import, sourced by bench/lib.sh, on
 # the tables that phase_query leaves at the largest size, for each layout:
 #   export --format turtle beside the database's own client printing the
@@ -43,9 +44,9 @@ exchange_layout() {  # exchange_layout LAYOUT TERMS
     mariadb --defaults-file='$work/db/admin.cnf' --local-infile=1 ontologie_bench_import -e \"
       LOAD DATA LOCAL INFILE '$work/terms.tsv' INTO TABLE $terms ($id, $term);
       LOAD DATA LOCAL INFILE '$work/relations.tsv' INTO TABLE $relations ($general, $specific)\""
-  bash -c "$(empty_tables "$layout")" &&
+  { bash -c "$(empty_tables "$layout")" &&
     ONTOLOGIE_DB_NAME=ontologie_bench_import /usr/bin/time -f "import,$layout,$n,%M" -a \
-      -o "$out/exchange_memory.csv" "$build/bin/ontologie" import "$file" >/dev/null ||
+      -o "$out/exchange_memory.csv" "$build/bin/ontologie" import "$file" >/dev/null; } ||
     failed "import memory $layout"
   local command
   for command in check stats; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # root and out come from scripts/bench
 # The steps of scripts/bench, sourced by it. Every step reads the settings
 # that bench_settings sets and writes into $out; a step that fails notes it
 # with `failed` and the run goes on, so one broken phase still leaves the
@@ -28,6 +29,7 @@ bench_settings() {  # bench_settings full|smoke
                   --benchmark_report_aggregates_only=true)
   fi
   first_size=${sizes%% *}
+  # shellcheck disable=SC2034  # scripts/bench exits with it
   status=0
 }
 
@@ -88,13 +90,12 @@ launcher_pid=""
 # the database, as it does for the baseline. start_server LAUNCHER... runs
 # it under a launcher (perf stat), which then ends with it.
 start_server() {
-  local attempt i
-  for attempt in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     kb_port=$(pick_port)
     ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$kb_port \
       "$@" "$build/bin/server" 2>>"$work/server.log" </dev/null &
     server_pid=$!
-    for i in $(seq 1 50); do
+    for _ in $(seq 1 50); do
       kill -0 "$server_pid" 2>/dev/null || break
       if (exec 3<>"/dev/tcp/127.0.0.1/$kb_port") 2>/dev/null; then
         if [ $# -gt 0 ]; then launcher_pid=$server_pid; server_pid=$(ps -o pid= --ppid "$launcher_pid"); fi
@@ -216,7 +217,7 @@ phase_tool() {
 phase_profile() {
   local events=task-clock,raw_syscalls:sys_enter rows statements main_server=$server_pid
   local main_port=$kb_port
-  counted=(perf stat -x, -e "$events")
+  counted=(perf stat "-x," -e "$events")
   if ! "${counted[@]}" -o /dev/null true 2>/dev/null; then say "perf cannot count here: no profile"; return 0; fi
   say "profile"
   echo "side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/profile_load.csv"
@@ -287,18 +288,19 @@ stop_cluster() {
 # A server whose database is the cluster behind HAProxy, preloaded as the
 # single database is; cluster_port is its port.
 start_cluster() {
-  local i
   # The nodes' user must pass through the work folder to their own.
   chmod 711 "$work"
-  scripts/install-deps cluster && scripts/cluster start "$work/cluster" 2>"$work/cluster.log" ||
+  { scripts/install-deps cluster && scripts/cluster start "$work/cluster" 2>"$work/cluster.log"; } ||
     { tail -5 "$work/cluster.log" >&2; return 1; }
+  # shellcheck disable=SC1091  # the cluster's settings, written when it started
   (. "$work/cluster/env" && "$loadgen" preload --layout server --reset --extras --from 0 \
     --to "$first_size") || return 1
   cluster_port=$(pick_port)
+  # shellcheck disable=SC1091  # the cluster's settings, written when it started
   (. "$work/cluster/env" && ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$cluster_port \
     exec "$build/bin/server" 2>/dev/null </dev/null) &
   cluster_server_pid=$!
-  for i in $(seq 1 50); do
+  for _ in $(seq 1 50); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$cluster_port") 2>/dev/null; then return 0; fi
     sleep 0.1
   done
@@ -355,7 +357,7 @@ phase_explain() {
 }
 
 write_summary() {
-  "$loadgen" plot-data --dir "$out" --out "$work" &&
-    gnuplot -e "data='$work'; out='$out'" bench/plots.gnuplot || failed "plots"
+  { "$loadgen" plot-data --dir "$out" --out "$work" &&
+    gnuplot -e "data='$work'; out='$out'" bench/plots.gnuplot; } || failed "plots"
   "$loadgen" summary --dir "$out" >"$out/summary.md" || failed "summary"
 }

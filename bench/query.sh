@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # the run's settings come from scripts/bench
 # The phase of ontologie's traversals, sourced by bench/lib.sh. At each
 # size, on tables of both layouts of their own: the preload's binary tree of
 # p0..pN (the bushy part) and under p0 a chain of $query_chain terms

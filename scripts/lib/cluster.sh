@@ -376,7 +376,7 @@ start_web() {  # start_web N: web service N, once it accepts connections (30 s)
   local program=${ONTOLOGIE_BUILD:-$root/build}/bin/ontologie pidfile="$dir/web$1.pid"
   [ -x "$program" ] || die "no $program; build it (scripts/build) or set ONTOLOGIE_BUILD"
   port_free "$(web_port "$1")" || die "port $(web_port "$1"), of this cluster's range, is taken"
-  (export ONTOLOGIE_DB_HOST=127.0.0.1 ONTOLOGIE_DB_PORT ONTOLOGIE_DB_SOCKET= \
+  (export ONTOLOGIE_DB_HOST=127.0.0.1 ONTOLOGIE_DB_PORT ONTOLOGIE_DB_SOCKET='' \
      ONTOLOGIE_DB_USER=ontologie_web ONTOLOGIE_DB_NAME=ontologie ONTOLOGIE_DB_PASSWORD
    ONTOLOGIE_DB_PORT=$(db_read_frontend_port)
    read -r ONTOLOGIE_DB_PASSWORD <"$dir/web.password"

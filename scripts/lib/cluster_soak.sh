@@ -22,7 +22,7 @@ soak_programs() {
   local build=${ONTOLOGIE_BUILD:-$root/build}
   server_program=$build/bin/server
   loadgen_program=$build/bench/loadgen
-  [ -x "$server_program" ] && [ -x "$loadgen_program" ] ||
+  { [ -x "$server_program" ] && [ -x "$loadgen_program" ]; } ||
     die "no server or loadgen in $build; build it (scripts/build) or set ONTOLOGIE_BUILD"
 }
 
@@ -42,6 +42,7 @@ start_soak_server() {  # a server through HAProxy on a free port; sets soak_port
   base=$(base_port)
   soak_port=$((base + 4))
   port_free "$soak_port" || die "port $soak_port, of this cluster's range, is taken"
+  # shellcheck disable=SC1091  # the cluster's settings, written when it started
   (. "$dir/env" && ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$soak_port \
     exec "$server_program" </dev/null 2>>"$dir/soak-server.log") &
   soak_server_pid=$!
@@ -60,10 +61,11 @@ start_soak_server() {  # a server through HAProxy on a free port; sets soak_port
 # of a node to down is a false one. Exits 1 when there is either.
 cmd_soak() {
   local seconds=${1:-600} started rows wrong=0 requests=0 down_before down mix part=0 left
-  [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 1 ] && [ "$seconds" -le 86400 ] ||
+  { [[ $seconds =~ ^[0-9]+$ ]] && [ "$seconds" -ge 1 ] && [ "$seconds" -le 86400 ]; } ||
     die "SECONDS must be 1 to 86400"
   soak_programs
   cmd_status >/dev/null || die "not every node is Primary and Synced: $(cmd_status | tr '\n' ' ')"
+  # shellcheck disable=SC1091  # the cluster's settings, written when it started
   (. "$dir/env" && "$loadgen_program" preload --layout server --reset --extras --from 0 --to 1000) ||
     die "filling the tables failed"
   start_soak_server
