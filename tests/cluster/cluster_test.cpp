@@ -25,15 +25,9 @@
 #include "tests/support/database.h"
 #include "tests/support/server_process.h"
 
+namespace cluster {
 namespace {
 
-using cluster::TestCluster;
-using testsupport::LineConnection;
-using testsupport::ServerOptions;
-using testsupport::ServerProcess;
-using Clock = std::chrono::steady_clock;
-
-using Millis = std::chrono::milliseconds;
 Millis millis(Clock::duration d) { return std::chrono::duration_cast<Millis>(d); }
 
 TestCluster* the_cluster = nullptr;
@@ -41,7 +35,7 @@ TestCluster* the_cluster = nullptr;
 class ClusterEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (!cluster::cluster_available()) return;
+    if (!cluster_available()) return;
     cluster_ = std::make_unique<TestCluster>();
     the_cluster = cluster_.get();
   }
@@ -59,22 +53,13 @@ const ::testing::Environment* const kEnvironment =
 
 // Skips or fails without a cluster; otherwise waits until every node is in
 // the primary component and synced, as the test before left them.
-#define REQUIRE_CLUSTER()                                                                     \
-  do {                                                                                        \
-    if (the_cluster == nullptr) {                                                             \
-      if (::testsupport::database_required()) FAIL() << "the cluster's packages are missing"; \
-      GTEST_SKIP() << "galera-4, haproxy, rsync or nftables is not installed";                \
-    }                                                                                         \
-    for (int node = 1; node <= TestCluster::kNodes; ++node)                                   \
-      ASSERT_TRUE(the_cluster->wait_state(node, "Primary 4", 60000))                          \
-          << "node " << node << ": " << the_cluster->state(node);                             \
+#define REQUIRE_CLUSTER()                                            \
+  do {                                                               \
+    SKIP_WITHOUT_CLUSTER();                                          \
+    for (int node = 1; node <= TestCluster::kNodes; ++node)          \
+      ASSERT_TRUE(the_cluster->wait_state(node, "Primary 4", 60000)) \
+          << "node " << node << ": " << the_cluster->state(node);    \
   } while (0)
-
-ServerOptions on_node(int node) {
-  ServerOptions options;
-  options.env = the_cluster->env(node);
-  return options;
-}
 
 // Sends each line on its own connection at the same moment and returns the
 // replies in order.
@@ -140,7 +125,7 @@ const char kOrphanRelations[] =
 
 TEST(Cluster, SameTermThroughTwoNodesIsAddedOnce) {
   REQUIRE_CLUSTER();
-  ServerProcess first(on_node(1)), second(on_node(2));
+  ServerProcess first(the_cluster->server_on(1)), second(the_cluster->server_on(2));
   const int kTrials = 40;
   for (int trial = 0; trial < kTrials; ++trial) {
     std::string request = "insterm same" + std::to_string(trial);
@@ -167,7 +152,7 @@ TEST(Cluster, SameTermThroughTwoNodesIsAddedOnce) {
 
 TEST(Cluster, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
   REQUIRE_CLUSTER();
-  ServerProcess first(on_node(1)), second(on_node(2));
+  ServerProcess first(the_cluster->server_on(1)), second(the_cluster->server_on(2));
   LineConnection setup(first.port());
   const std::set<std::string> relation_replies = {"ok: relation added\n",
                                                   "error: could not add relation\n",
@@ -191,7 +176,7 @@ TEST(Cluster, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
 
 TEST(Cluster, IsolatedNodeRefusesWithoutDenyingStoredTermsAndCatchesUp) {
   REQUIRE_CLUSTER();
-  ServerProcess majority(on_node(0)), isolated(on_node(3));
+  ServerProcess majority(the_cluster->server_on(0)), isolated(the_cluster->server_on(3));
   LineConnection to_majority(majority.port());
   ASSERT_EQ(to_majority.request("insterm kept"), "ok: term added\n");
   ASSERT_EQ(to_majority.request("insterm keptother"), "ok: term added\n");
@@ -282,7 +267,7 @@ ReadAfterWrite read_after_write(int writer_port, int reader_port, const std::str
 
 TEST(Cluster, ReadsOnAnotherNodeSeeAcknowledgedWritesOnlyWhenTheyWaitForSync) {
   REQUIRE_CLUSTER();
-  ServerProcess writer(on_node(1)), reader(on_node(2));
+  ServerProcess writer(the_cluster->server_on(1)), reader(the_cluster->server_on(2));
   ReadAfterWrite plain = read_after_write(writer.port(), reader.port(), "plain");
   the_cluster->admin_sql(2, "SET GLOBAL wsrep_sync_wait = 1");
   ReadAfterWrite waiting = read_after_write(writer.port(), reader.port(), "waiting");
@@ -328,20 +313,9 @@ void add_terms(int port, int client, LoadProgress& progress, std::vector<Reply>&
   }
 }
 
-// Polls until the condition holds or the time is up; true when it holds.
-template <typename Condition>
-bool wait_until(Condition condition, Clock::duration timeout) {
-  Clock::time_point deadline = Clock::now() + timeout;
-  while (!condition()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(Millis(10));
-  }
-  return true;
-}
-
 TEST(Cluster, KilledWriterLosesNoAcknowledgedWriteAndRejoinsByIst) {
   REQUIRE_CLUSTER();
-  ServerProcess server(on_node(0));
+  ServerProcess server(the_cluster->server_on(0));
   const int kClients = 16;
   Clock::time_point start = Clock::now();
   LoadProgress progress;
@@ -421,3 +395,4 @@ TEST(Cluster, KilledWriterLosesNoAcknowledgedWriteAndRejoinsByIst) {
 }
 
 }  // namespace
+}  // namespace cluster

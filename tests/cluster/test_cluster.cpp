@@ -108,6 +108,12 @@ testsupport::EnvOverrides TestCluster::env(int node) const {
           {"ONTOLOGIE_DB_PASSWORD", password_}, {"ONTOLOGIE_DB_NAME", "ontologie"}};
 }
 
+ServerOptions TestCluster::server_on(int node) const {
+  ServerOptions options;
+  options.env = env(node);
+  return options;
+}
+
 namespace {
 
 testsupport::Rows run_query(int port, const std::string& password, const std::string& sql,

@@ -1,19 +1,55 @@
 // A Galera cluster of the test's own behind HAProxy, started and stopped
 // with scripts/cluster in a temporary folder, and the fault steps of that
-// script: kill, restart, isolate and heal a node.
+// script: kill, restart, isolate and heal a node. With what every cluster
+// test uses besides: the skip where no cluster can run, servers on a node,
+// and polling for a condition.
 #ifndef ONTOLOGIE_TESTS_CLUSTER_TEST_CLUSTER_H_
 #define ONTOLOGIE_TESTS_CLUSTER_TEST_CLUSTER_H_
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/database.h"
 #include "tests/support/process.h"
+#include "tests/support/server_process.h"
 
 namespace cluster {
 
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::milliseconds;
+using testsupport::LineConnection;
+using testsupport::ServerOptions;
+using testsupport::ServerProcess;
+
 // True when the packages that a cluster needs are installed.
 bool cluster_available();
+
+// Ends the test where cluster_available() is false: a skip, or a failure
+// when the run requires a database.
+#define SKIP_WITHOUT_CLUSTER()                                                                \
+  do {                                                                                        \
+    if (!::cluster::cluster_available()) {                                                    \
+      if (::testsupport::database_required()) FAIL() << "the cluster's packages are missing"; \
+      GTEST_SKIP() << "galera-4, haproxy, rsync or nftables is not installed";                \
+    }                                                                                         \
+  } while (0)
+
+// Polls every interval until the condition holds or the time is up; true
+// when it holds.
+template <typename Condition>
+bool wait_until(Condition condition, Clock::duration timeout,
+                Clock::duration interval = Millis(10)) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(interval);
+  }
+  return true;
+}
 
 class TestCluster {
  public:
@@ -38,6 +74,8 @@ class TestCluster {
 
   // Settings that point a program at HAProxy (node 0) or at node 1..3.
   testsupport::EnvOverrides env(int node = 0) const;
+  // A server started with these options reads and writes through env(node).
+  ServerOptions server_on(int node) const;
   // All rows of a query on one node (0: through HAProxy), as text. The
   // session waits for the node to apply what the cluster committed before
   // it reads, so that a query after a command sees its effect.

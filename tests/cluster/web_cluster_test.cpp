@@ -18,13 +18,8 @@
 #include "tests/support/server_process.h"
 #include "tests/web/web_fixture.h"
 
+namespace cluster {
 namespace {
-
-using cluster::TestCluster;
-using testsupport::LineConnection;
-using testsupport::ServerOptions;
-using testsupport::ServerProcess;
-using Clock = std::chrono::steady_clock;
 
 const int kTerms = 8;
 const int kLoadThreads = 4;
@@ -68,19 +63,16 @@ std::map<std::string, std::string> pages_of(int port) {
 // Whether every service shows the writer's pages within timeout_ms; other
 // nodes apply a write a moment after the writer acknowledged it.
 bool pages_agree(const std::vector<int>& ports, int writer_port, int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   std::map<std::string, std::string> expected = pages_of(writer_port);
-  for (;;) {
-    bool all = true;
+  auto agree = [&] {
     // Several rounds per service, so that its connections to every node
     // are asked, not only the one that answered first.
-    for (int port : ports) {
-      for (int round = 0; round < 4 && all; ++round) all = pages_of(port) == expected;
-    }
-    if (all) return true;
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+    for (int port : ports)
+      for (int round = 0; round < 4; ++round)
+        if (pages_of(port) != expected) return false;
+    return true;
+  };
+  return wait_until(agree, Millis(timeout_ms), Millis(100));
 }
 
 // Page requests on kLoadThreads threads over every service, each reply
@@ -101,10 +93,7 @@ class PageLoad {
   // Waits until more replies than now have come (bounded); false if not.
   bool wait_more(int count) {
     const long target = replies_ + count;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (replies_ < target && Clock::now() < deadline && !done_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    wait_until([&] { return replies_ >= target || done_; }, std::chrono::seconds(60));
     return replies_ >= target;
   }
   long replies() const { return replies_; }
@@ -155,14 +144,9 @@ void add(LineConnection& server, const std::string& command, const std::string& 
 }
 
 TEST(ClusterWeb, KilledNodeLeavesEveryPageAnsweredAndRejoinedNodeAgreesWithTheWriter) {
-  if (!cluster::cluster_available()) {
-    if (testsupport::database_required()) FAIL() << "the cluster's packages are missing";
-    GTEST_SKIP() << "galera-4, haproxy, rsync or nftables is not installed";
-  }
+  SKIP_WITHOUT_CLUSTER();
   TestCluster cluster;
-  ServerOptions through_haproxy;
-  through_haproxy.env = cluster.env(0);
-  ServerProcess server(through_haproxy);
+  ServerProcess server(cluster.server_on(0));
   LineConnection commands(server.port());
   for (int i = 0; i < kTerms; ++i)
     add(commands, "insterm page" + std::to_string(i), "ok: term added\n");
@@ -196,3 +180,4 @@ TEST(ClusterWeb, KilledNodeLeavesEveryPageAnsweredAndRejoinedNodeAgreesWithTheWr
 }
 
 }  // namespace
+}  // namespace cluster
