@@ -16,15 +16,8 @@ const std::size_t kBatch = 1000;
 // Calls run with each IN list "(1,2,3)" of at most kBatch of ids.
 void in_batches(const std::vector<TermId>& ids,
                 const std::function<void(const std::string&)>& run) {
-  for (std::size_t start = 0; start < ids.size(); start += kBatch) {
-    std::string list = "(";
-    std::size_t end = std::min(ids.size(), start + kBatch);
-    for (std::size_t i = start; i < end; ++i) {
-      if (i > start) list += ',';
-      list += std::to_string(ids[i]);
-    }
-    run(list + ")");
-  }
+  for (std::size_t start = 0; start < ids.size(); start += kBatch)
+    run(sql::id_list(ids, start, std::min(ids.size(), start + kBatch)));
 }
 
 }  // namespace

@@ -67,6 +67,15 @@ std::string rows_of_text(const Layout& layout, const std::string& quoted_text) {
          " WHERE " + layout.term + " = " + quoted_text;
 }
 
+std::string id_list(const std::vector<long long>& ids, std::size_t first, std::size_t last) {
+  std::string list = "(";
+  for (std::size_t i = first; i < last; ++i) {
+    if (i > first) list += ',';
+    list += std::to_string(ids[i]);
+  }
+  return list + ")";
+}
+
 std::string texts_of_ids(const Layout& layout, const std::string& id_list) {
   return std::string("SELECT ") + layout.term_id + ", " + layout.term + " FROM " + layout.terms +
          " WHERE " + layout.term_id + " IN " + id_list;

@@ -13,6 +13,10 @@
 
 namespace ontologie::sql {
 
+// "(1,2,3)": the identifiers ids[first] to ids[last - 1], as the list of
+// an IN clause.
+std::string id_list(const std::vector<long long>& ids, std::size_t first, std::size_t last);
+
 // Lookups and listings (ontology.cpp). id_list is "(1,2,3)"; from and to
 // are the relation columns a step leaves from and arrives at.
 std::string sorted_terms(const Layout& layout);

@@ -16,15 +16,6 @@ Columns columns_of(const Layout& layout, Direction direction) {
   return {layout.general, layout.specific};
 }
 
-std::string id_list(const std::vector<TermId>& ids) {
-  std::string list = "(";
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) list += ',';
-    list += std::to_string(ids[i]);
-  }
-  return list + ")";
-}
-
 }  // namespace
 
 Reach traverse(Database& db, const Layout& layout, Direction direction,
@@ -33,11 +24,12 @@ Reach traverse(Database& db, const Layout& layout, Direction direction,
   for (auto& [id, text] : term_texts(db, layout, start)) reach.text.emplace(id, std::move(text));
   if (reach.text.empty()) return reach;
   Columns c = columns_of(layout, direction);
-  db.each_row(sql::reached_steps(layout, c.from, c.to, id_list(start)), [&reach](const Row& row) {
-    TermId to = row.number(1);
-    reach.next[row.number(0)].push_back(to);
-    reach.text.emplace(to, row.text(2));
-  });
+  db.each_row(sql::reached_steps(layout, c.from, c.to, sql::id_list(start, 0, start.size())),
+              [&reach](const Row& row) {
+                TermId to = row.number(1);
+                reach.next[row.number(0)].push_back(to);
+                reach.text.emplace(to, row.text(2));
+              });
   return reach;
 }
 
@@ -48,15 +40,16 @@ void traverse_levels(
   Columns c = columns_of(layout, direction);
   int level = 0;
   std::vector<std::string> texts;
-  db.each_row(sql::reached_levels(layout, c.from, c.to, id_list(start)), [&](const Row& row) {
-    int distance = static_cast<int>(row.number(0));
-    if (distance != level && !texts.empty()) {
-      visit(level, texts);
-      texts.clear();
-    }
-    level = distance;
-    texts.emplace_back(row.text(1));
-  });
+  db.each_row(sql::reached_levels(layout, c.from, c.to, sql::id_list(start, 0, start.size())),
+              [&](const Row& row) {
+                int distance = static_cast<int>(row.number(0));
+                if (distance != level && !texts.empty()) {
+                  visit(level, texts);
+                  texts.clear();
+                }
+                level = distance;
+                texts.emplace_back(row.text(1));
+              });
   if (!texts.empty()) visit(level, texts);
 }
 
