@@ -8,28 +8,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/files.h"
+
 namespace cluster {
 
 namespace {
 
 const int kScriptTimeoutMs = 240000;
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// The value of `export NAME=value` in an env file that scripts/cluster wrote.
-std::string env_file_value(const std::string& path, const std::string& name) {
-  std::ifstream file(path);
-  std::string prefix = "export " + name + "=";
-  for (std::string line; std::getline(file, line);) {
-    if (line.compare(0, prefix.size(), prefix) == 0) return line.substr(prefix.size());
-  }
-  throw std::runtime_error("no " + name + " in " + path);
-}
 
 }  // namespace
 
@@ -99,7 +84,7 @@ std::vector<int> TestCluster::serve(int count) {
 
 int TestCluster::port(int node) const {
   std::string file = node == 0 ? dir_ + "/env" : dir_ + "/node" + std::to_string(node) + "/env";
-  return std::stoi(env_file_value(file, "ONTOLOGIE_DB_PORT"));
+  return std::stoi(testsupport::env_file_value(file, "ONTOLOGIE_DB_PORT"));
 }
 
 testsupport::EnvOverrides TestCluster::env(int node) const {
@@ -158,9 +143,8 @@ bool TestCluster::wait_state(int node, const std::string& expected, int timeout_
 }
 
 void TestCluster::admin_sql(int node, const std::string& statements) const {
-  std::string socket =
-      env_file_value(dir_ + "/node" + std::to_string(node) + "/env", "ONTOLOGIE_DB_SOCKET");
-  if (socket.size() >= 2 && socket.front() == '\'') socket = socket.substr(1, socket.size() - 2);
+  const std::string socket = testsupport::env_file_value(
+      dir_ + "/node" + std::to_string(node) + "/env", "ONTOLOGIE_DB_SOCKET");
   testsupport::ProcessResult result =
       testsupport::run_program({"/usr/bin/mariadb", "--defaults-file=" + dir_ + "/admin.cnf",
                                 "--socket=" + socket, "--batch"},
@@ -169,7 +153,7 @@ void TestCluster::admin_sql(int node, const std::string& statements) const {
 }
 
 std::string TestCluster::node_log(int node) const {
-  return read_file(dir_ + "/node" + std::to_string(node) + "/mysqld.log");
+  return testsupport::read_file(dir_ + "/node" + std::to_string(node) + "/mysqld.log");
 }
 
 }  // namespace cluster

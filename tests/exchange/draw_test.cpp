@@ -1,10 +1,9 @@
 // draw: the term's neighbourhood, as far up and down as asked, in a picture
 // that Graphviz wrote; and the faults of its command line.
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "tests/exchange/exchange_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -25,18 +24,13 @@ class Draw : public ExchangeTest {
     return run_ontologie(args, env);
   }
 
-  std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   // The labels of the nodes of an SVG that Graphviz drew, each with the
   // coordinates of its text (y grows downwards).
   struct Place {
     double x, y;
   };
   std::map<std::string, Place> svg_labels(const std::string& path) {
-    const std::string svg = read(path);
+    const std::string svg = testsupport::read_file(path);
     std::map<std::string, Place> labels;
     const std::string node = "class=\"node\">", text = "<text ", x = " x=\"", y = " y=\"";
     for (size_t at = svg.find(node); at != std::string::npos; at = svg.find(node, at + 1)) {
@@ -82,7 +76,7 @@ TEST_P(Draw, ShowsTheNeighbourhoodAsFarAsAsked) {
   }
   const std::string png = file_with("cat.png", "");
   EXPECT_EQ(drawn({"draw", "cat", "-o", png}), "");
-  EXPECT_EQ(read(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(testsupport::read_file(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 TEST_P(Draw, FaultsGiveTheirStatus) {
@@ -191,7 +185,7 @@ TEST_P(Draw, ATallPictureFitsWithoutWarnings) {
            " FROM termy g JOIN termy s ON s.Term = CONCAT('c', SUBSTR(g.Term, 2) + 1)");
   const std::string png = file_with("chain.png", "");
   EXPECT_EQ(drawn({"draw", "c0", "--down", "500", "-o", png}), "");
-  EXPECT_EQ(read(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(testsupport::read_file(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Draw, ::testing::Values("tool", "server"), layout_name);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/files.h"
+
 namespace reliability {
 
 namespace {
@@ -31,21 +33,6 @@ std::string read_first_line(const std::string& path) {
   std::string line;
   std::getline(file, line);
   return line;
-}
-
-// The value of `export NAME=value` or `export NAME='value'` in DIR/env.
-std::string env_file_value(const std::string& dir, const std::string& name) {
-  std::ifstream file(dir + "/env");
-  std::string prefix = "export " + name + "=";
-  for (std::string line; std::getline(file, line);) {
-    if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string value = line.substr(prefix.size());
-    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') {
-      value = value.substr(1, value.size() - 2);
-    }
-    return value;
-  }
-  throw std::runtime_error("no " + name + " in " + dir + "/env");
 }
 
 }  // namespace
@@ -74,9 +61,9 @@ PrivateDatabase::~PrivateDatabase() {
 
 void PrivateDatabase::read_settings() {
   password_ = read_first_line(dir_ + "/password");
-  socket_ = env_file_value(dir_, "ONTOLOGIE_DB_SOCKET");
-  user_ = env_file_value(dir_, "ONTOLOGIE_DB_USER");
-  port_ = std::stoi(env_file_value(dir_, "ONTOLOGIE_DB_PORT"));
+  socket_ = testsupport::env_file_value(dir_ + "/env", "ONTOLOGIE_DB_SOCKET");
+  user_ = testsupport::env_file_value(dir_ + "/env", "ONTOLOGIE_DB_USER");
+  port_ = std::stoi(testsupport::env_file_value(dir_ + "/env", "ONTOLOGIE_DB_PORT"));
 }
 
 void PrivateDatabase::start() {

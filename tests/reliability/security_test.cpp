@@ -11,8 +11,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +19,7 @@
 
 #include "tests/reliability/private_database.h"
 #include "tests/support/database.h"
+#include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/server_process.h"
 
@@ -28,11 +27,7 @@ namespace {
 
 using reliability::PrivateDatabase;
 using testsupport::ProcessResult;
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
+using testsupport::read_file;
 
 // The value of "password=" in the administrator's option file.
 std::string admin_password(const std::string& dir) {
