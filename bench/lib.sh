@@ -15,13 +15,15 @@ bench_settings() {  # bench_settings full|smoke
     seconds=0.5; warmup=0.1; rounds=1; tool_seconds=0.2; burst_clients=50
     profile_cycles=20; profile_runs=3
     sizes="200 1000"; levels="1 4"; memory_levels="1 4"
-    web_seconds=1; web_levels="1 16"
+    # shellcheck disable=SC2034  # bench/web.sh reads them
+    web_seconds=1 web_levels="1 16"
     matcher_args=(--benchmark_min_time=0.01 --benchmark_filter='Command/0|1MB_First/0')
   else
     seconds=3; warmup=0.5; rounds=5; tool_seconds=3; burst_clients=200
     profile_cycles=300; profile_runs=50
     sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"
-    web_seconds=3; web_levels="1 16 64"
+    # shellcheck disable=SC2034  # bench/web.sh reads them
+    web_seconds=3 web_levels="1 16 64"
     # Interleaved repetitions keep a slow drift of the machine's speed from
     # favouring whichever of a pair ran first.
     matcher_args=(--benchmark_min_time=0.2 --benchmark_repetitions=9

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # the run's settings come from scripts/bench
 # The web service's phase, sourced by scripts/bench, run after phase_query
 # on its tables of the server's layout at the largest size (the binary tree
 # p0..pN and the chain under p0). `ontologie serve` answers wrk at each
@@ -31,12 +32,11 @@ stop_web() {
 }
 
 start_web() {
-  local i
   web_port=$(pick_port) || return 1
   ONTOLOGIE_DB_NAME=ontologie_bench_qserver "$build/bin/ontologie" serve \
     --listen "127.0.0.1:$web_port" --threads "$web_threads" 2>"$work/web.log" </dev/null &
   web_pid=$!
-  for i in $(seq 1 100); do
+  for _ in $(seq 1 100); do
     kill -0 "$web_pid" 2>/dev/null || break
     if (exec 3<>"/dev/tcp/127.0.0.1/$web_port") 2>/dev/null; then return 0; fi
     sleep 0.1
