@@ -32,7 +32,9 @@ const std::size_t kLoggedTargetBytes = 200;
 // The library listens with a short backlog; a burst of new connections
 // needs a longer one.
 const int kListenBacklog = 1024;
-const int kMallocArenas = 2;
+// Few arenas keep the resident size small; with too few, the workers wait
+// on each other's allocations (a page makes thousands).
+const int kMallocArenas = 8;
 
 thread_local std::chrono::steady_clock::time_point request_start;
 

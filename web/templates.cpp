@@ -14,20 +14,35 @@ namespace {
 using kainjow::mustache::data;
 using kainjow::mustache::mustache;
 
+// The library's set and push_back copy the whole value they are given, so
+// a value built from the leaves up would be copied once for each level
+// above it. Each member is put in place and then moved into; the elements
+// that the library hands out as const are the data's own, not constants.
+data& member(data& object, const std::string& key) {
+  object.set(key, data(data::type::bool_false));
+  return *const_cast<data*>(object.get(key));
+}
+
+kainjow::mustache::basic_list<std::string>& items_of(data& list) {
+  return const_cast<kainjow::mustache::basic_list<std::string>&>(list.list_value());
+}
+
 data to_data(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::object: {
       data object = data::type::object;
-      for (const auto& [key, item] : value.items()) object.set(key, to_data(item));
+      for (const auto& [key, item] : value.items()) member(object, key) = to_data(item);
       return object;
     }
     case nlohmann::json::value_t::array: {
       data list = data::type::list;
-      for (const auto& item : value) list.push_back(to_data(item));
+      auto& items = items_of(list);
+      items.reserve(value.size());
+      for (const auto& item : value) items.push_back(to_data(item));
       return list;
     }
     case nlohmann::json::value_t::string:
-      return data(value.get<std::string>());
+      return data(value.get_ref<const std::string&>());
     case nlohmann::json::value_t::boolean:
       return value.get<bool>() ? data::type::bool_true : data::type::bool_false;
     case nlohmann::json::value_t::null:
