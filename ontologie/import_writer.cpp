@@ -1,6 +1,7 @@
 #include "ontologie/import_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,27 +45,49 @@ Stored read_stored(Database& db, const Layout& layout) {
 }
 
 // The rows to add: new terms with the identifiers they will get, in the
-// document's order, and the relations as identifier pairs.
+// document's order, and the relations as identifier pairs. A new term is
+// named by its position in the document; when every term is new (a first
+// import, or --replace) the identifiers follow the positions and nothing is
+// held per term.
 struct Rows {
-  std::vector<std::pair<TermId, const std::string*>> terms;
+  const exchange::Document* doc = nullptr;
+  bool all_new = false;
+  TermId first_id = 0;                   // of the document's first term, when all_new
+  std::vector<std::uint32_t> positions;  // of the new terms, unless all_new
+  std::vector<TermId> ids;               // by position, unless all_new
   std::vector<std::pair<TermId, TermId>> relations;
+
+  std::size_t new_terms() const { return all_new ? doc->terms.size() : positions.size(); }
+  std::size_t position(std::size_t i) const { return all_new ? i : positions[i]; }
+  TermId id_at(std::size_t position) const {
+    return all_new ? first_id + TermId(position) : ids[position];
+  }
+  TermId term_id(std::size_t i) const { return id_at(position(i)); }
+  const std::string& term_text(std::size_t i) const { return doc->terms[position(i)].text; }
 };
 
 Rows plan_rows(const exchange::Document& doc, const Stored& stored) {
   Rows rows;
+  rows.doc = &doc;
   TermId next = stored.max_id + 1;
-  std::vector<TermId> id_of(doc.terms.size());
-  for (std::size_t i = 0; i < doc.terms.size(); ++i) {
-    auto found = stored.ids.empty() ? stored.ids.end() : stored.ids.find(doc.terms[i].text);
-    if (found != stored.ids.end()) {
-      id_of[i] = found->second;
-    } else {
-      id_of[i] = next++;
-      rows.terms.emplace_back(id_of[i], &doc.terms[i].text);
+  rows.all_new = stored.ids.empty();
+  if (rows.all_new) {
+    rows.first_id = next;
+  } else {
+    rows.ids.resize(doc.terms.size());
+    for (std::size_t i = 0; i < doc.terms.size(); ++i) {
+      auto found = stored.ids.find(doc.terms[i].text);
+      if (found != stored.ids.end()) {
+        rows.ids[i] = found->second;
+      } else {
+        rows.ids[i] = next++;
+        rows.positions.push_back(std::uint32_t(i));
+      }
     }
   }
+  rows.relations.reserve(doc.relations.size());
   for (const exchange::SourceRelation& rel : doc.relations) {
-    std::pair<TermId, TermId> pair(id_of[rel.general], id_of[rel.specific]);
+    std::pair<TermId, TermId> pair(rows.id_at(rel.general), rows.id_at(rel.specific));
     if (stored.relations.empty() || !stored.relations.count(pair)) rows.relations.push_back(pair);
   }
   // In the order of the relations' key, so that the database appends to its
@@ -150,21 +173,20 @@ bool load_rows(Database& db, const std::string& statement, std::size_t count, Li
 
 void write_terms(Database& db, const Layout& layout, const Rows& rows,
                  exchange::Progress& progress) {
-  if (rows.terms.empty()) return;
+  if (rows.new_terms() == 0) return;
   if (load_rows(
-          db, sql::load_terms(layout, db.character_set()), rows.terms.size(),
+          db, sql::load_terms(layout, db.character_set()), rows.new_terms(),
           [&](std::size_t i, std::string& out) {
-            out += std::to_string(rows.terms[i].first);
+            out += std::to_string(rows.term_id(i));
             out += '\t';
-            append_field(out, *rows.terms[i].second);
+            append_field(out, rows.term_text(i));
           },
           progress))
     return;
   insert_rows(
-      db, sql::insert_terms_head(layout), rows.terms.size(),
+      db, sql::insert_terms_head(layout), rows.new_terms(),
       [&](std::size_t i) {
-        return "(" + std::to_string(rows.terms[i].first) + "," + db.quote(*rows.terms[i].second) +
-               ")";
+        return "(" + std::to_string(rows.term_id(i)) + "," + db.quote(rows.term_text(i)) + ")";
       },
       progress);
 }
@@ -217,8 +239,7 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
                            const Rows& rows, bool replace) {
   try {
     unsigned long long terms = 0, relations = 0;
-    if (!rows.terms.empty())
-      terms = db.number(sql::count_terms_from(layout, rows.terms.front().first));
+    if (rows.new_terms() > 0) terms = db.number(sql::count_terms_from(layout, rows.term_id(0)));
     std::set<std::pair<TermId, TermId>> present;
     db.each_row(sql::all_relations(layout),
                 [&](const Row& row) { present.emplace(row.number(0), row.number(1)); });
@@ -227,9 +248,9 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
     if (replace)
       report += "the removal of " + exchange::counted(plan.removed_terms, "term") + " and " +
                 exchange::counted(plan.removed_relations, "relation") + ", ";
-    report += std::to_string(terms) + " of " + exchange::counted(rows.terms.size(), "new term");
-    if (terms > 0 && terms <= rows.terms.size())
-      report += " (in the file's order up to \"" + *rows.terms[terms - 1].second + "\")";
+    report += std::to_string(terms) + " of " + exchange::counted(rows.new_terms(), "new term");
+    if (terms > 0 && terms <= rows.new_terms())
+      report += " (in the file's order up to \"" + rows.term_text(terms - 1) + "\")";
     return report + ", " + std::to_string(relations) + " of " +
            exchange::counted(rows.relations.size(), "new relation");
   } catch (const Error& failure) {
@@ -261,7 +282,7 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
       stored = read_stored(db, layout);
     }
     rows = plan_rows(doc, stored);
-    plan.new_terms = rows.terms.size();
+    plan.new_terms = rows.new_terms();
     plan.new_relations = rows.relations.size();
     if (dry_run) return plan;
     if (replace) remove_all(db, layout, plan);

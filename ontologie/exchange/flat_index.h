@@ -20,6 +20,18 @@ class FlatTextIndex {
  public:
   explicit FlatTextIndex(TextOf text_of) : text_of_(text_of), slots_(1024, 0) {}
 
+  // Room for `count` texts without growing.
+  void reserve(std::size_t count) {
+    hashes_.reserve(count);
+    std::size_t size = slots_.size();
+    while (size < 2 * count + 2) size *= 2;
+    if (size == slots_.size()) return;
+    std::vector<std::uint64_t> old(size, 0);
+    old.swap(slots_);
+    for (std::uint64_t slot : old)
+      if (slot != 0) insert(hashes_[std::size_t(slot & 0xFFFFFFFF) - 1], (slot & 0xFFFFFFFF) - 1);
+  }
+
   // The position of `text`, or `position` after adding it there when new.
   std::size_t find_or_add(std::string_view text, std::size_t position) {
     std::uint64_t hash = std::hash<std::string_view>()(text);
@@ -61,6 +73,17 @@ class FlatTextIndex {
 class FlatKeySet {
  public:
   FlatKeySet() : slots_(1024, kEmpty) {}
+
+  // Room for `count` keys without growing.
+  void reserve(std::size_t count) {
+    std::size_t size = slots_.size();
+    while (size < 2 * count + 2) size *= 2;
+    if (size == slots_.size()) return;
+    std::vector<std::uint64_t> old(size, kEmpty);
+    old.swap(slots_);
+    for (std::uint64_t k : old)
+      if (k != kEmpty) place(k);
+  }
 
   // Whether `key` was new.
   bool insert(std::uint64_t key) {

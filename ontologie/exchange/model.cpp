@@ -6,7 +6,7 @@
 
 namespace ontologie::exchange {
 
-std::size_t DocumentBuilder::term(const std::string& text, unsigned line) {
+std::size_t DocumentBuilder::term(std::string_view text, unsigned line) {
   if (text.size() > limits::kTermBytes)
     throw InputError(line, "the term " + quoted(text) + " is longer than " +
                                std::to_string(limits::kTermBytes) + " bytes");
@@ -15,9 +15,21 @@ std::size_t DocumentBuilder::term(const std::string& text, unsigned line) {
   if (text.find('\0') != std::string::npos)
     throw InputError(line, "the term " + quoted(text) + " holds a NUL character");
   std::size_t position = position_.find_or_add(text, doc_.terms.size());
-  if (position == doc_.terms.size()) doc_.terms.push_back({text, line});
+  if (position == doc_.terms.size()) doc_.terms.push_back({std::string(text), line});
   return position;
 }
+
+void DocumentBuilder::reserve_terms(std::size_t count) {
+  doc_.terms.reserve(count);
+  position_.reserve(count);
+}
+
+void DocumentBuilder::reserve_relations(std::size_t count) {
+  doc_.relations.reserve(count);
+  pairs_.reserve(count);
+}
+
+void DocumentBuilder::done_with_terms() { position_ = FlatTextIndex<TermText>{TermText{&doc_}}; }
 
 void DocumentBuilder::relation(std::size_t general, std::size_t specific, unsigned line) {
   if (pairs_.insert(std::uint64_t(general) << 32 | std::uint64_t(specific)))

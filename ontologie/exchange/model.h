@@ -54,9 +54,14 @@ class DocumentBuilder {
   // The position of the term `text`, added at `line` when it is new.
   // Throws InputError for a text longer than limits::kTermBytes or not
   // UTF-8.
-  std::size_t term(const std::string& text, unsigned line);
+  std::size_t term(std::string_view text, unsigned line);
   // Adds the relation unless the document holds it already.
   void relation(std::size_t general, std::size_t specific, unsigned line);
+  // Room for this many terms and relations, when the reader knows them.
+  void reserve_terms(std::size_t count);
+  void reserve_relations(std::size_t count);
+  // No more terms will be added: releases what finds them.
+  void done_with_terms();
   Document take() { return std::move(doc_); }
 
  private:

@@ -3,6 +3,7 @@
 #include <serd/serd.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -11,9 +12,11 @@
 
 #include "ontologie/exchange/block_input.h"
 #include "ontologie/exchange/flat_index.h"
+#include "ontologie/exchange/heap.h"
 #include "ontologie/exchange/input_limits.h"
 #include "ontologie/exchange/iri.h"
 #include "ontologie/exchange/skos_vocabulary.h"
+#include "ontologie/exchange/text_arena.h"
 #include "ontologie/exchange/text_quote.h"
 #include "ontologie/exchange/turtle_guard.h"
 
@@ -37,14 +40,18 @@ Predicate predicate_of(const std::string& iri) {
   return Predicate::OTHER;
 }
 
+// The texts of a concept live in the read's arena.
 struct Concept {
-  std::string iri;
-  std::optional<std::string> label;
+  std::string_view iri;
+  std::string_view label;
   unsigned line = 0;  // where its label was read, else where it was first met
+  bool labelled = false;
 };
 
+// Positions of concepts: a file of more than 2^32 concepts would not fit in
+// memory before it reached the limit.
 struct Link {
-  std::size_t general, specific;
+  std::uint32_t general, specific;
   unsigned line;
 };
 
@@ -56,6 +63,7 @@ struct ReadState {
   unsigned line = 1;  // in byte mode, the line of the byte read last
   SerdEnv* env = nullptr;
   bool has_base = false;
+  TextArena texts;  // every concept's IRI and label
   std::deque<Concept> concepts;
   struct ConceptIri {
     const std::deque<Concept>* concepts;
@@ -68,10 +76,10 @@ struct ReadState {
   std::optional<InputError> error;
   std::vector<Warning> warnings;
 
-  std::size_t concept_at(std::string iri) {
+  std::size_t concept_at(std::string_view iri) {
     if (last != SIZE_MAX && concepts[last].iri == iri) return last;
     last = index.find_or_add(iri, concepts.size());
-    if (last == concepts.size()) concepts.push_back({std::move(iri), std::nullopt, line});
+    if (last == concepts.size()) concepts.push_back({texts.keep(iri), {}, line, false});
     return last;
   }
 };
@@ -146,15 +154,15 @@ SerdStatus on_prefix(void* handle, const SerdNode* name, const SerdNode* uri) {
 void label(ReadState& state, const SerdNode* subject, const SerdNode* object,
            const SerdNode* language) {
   Concept& c = state.concepts[state.concept_at(node_iri(state, subject))];
-  std::string text = node_text(object);
-  if (!c.label) {
-    c.label = std::move(text);
+  if (!c.labelled) {
+    c.label = state.texts.keep(node_view(object));
+    c.labelled = true;
     c.line = state.line;
     return;
   }
   std::string tag = language ? "@" + node_text(language) : "";
-  state.warnings.push_back({state.line, "a second skos:prefLabel " + quoted(text) + tag +
-                                            " is ignored; the term is " + quoted(*c.label)});
+  state.warnings.push_back({state.line, "a second skos:prefLabel " + quoted(node_view(object)) +
+                                            tag + " is ignored; the term is " + quoted(c.label)});
 }
 
 SerdStatus on_statement(void* handle, SerdStatementFlags, const SerdNode*, const SerdNode* subject,
@@ -168,8 +176,8 @@ SerdStatus on_statement(void* handle, SerdStatementFlags, const SerdNode*, const
       break;
     case Predicate::BROADER:
     case Predicate::NARROWER: {
-      std::size_t s = state.concept_at(node_iri(state, subject));
-      std::size_t o = state.concept_at(node_iri(state, object));
+      auto s = std::uint32_t(state.concept_at(node_iri(state, subject)));
+      auto o = std::uint32_t(state.concept_at(node_iri(state, object)));
       if (p == Predicate::BROADER)
         state.links.push_back({o, s, state.line});
       else
@@ -211,15 +219,33 @@ SerdStatus on_error(void* handle, const SerdError* error) {
   return SERD_SUCCESS;
 }
 
+// Concepts turned into terms between two returns of freed memory.
+constexpr std::size_t kConceptsPerRelease = 1 << 16;
+
+// Each part of the read is released as soon as the document no longer
+// needs it, so that the read and the document are not both held at their
+// largest.
 Document to_document(ReadState& state) {
+  state.index = decltype(state.index){ReadState::ConceptIri{&state.concepts}};
   DocumentBuilder doc;
-  std::vector<std::size_t> term_of(state.concepts.size());  // concept -> term position
-  for (std::size_t i = 0; i < state.concepts.size(); ++i) {
-    Concept& c = state.concepts[i];
-    term_of[i] = doc.term(c.label ? *c.label : last_segment(c.iri), c.line);
+  doc.reserve_terms(state.concepts.size());
+  std::vector<std::uint32_t> term_of;  // concept -> term position
+  term_of.reserve(state.concepts.size());
+  // Taken from the front, so that the concepts' memory goes as the terms come.
+  for (; !state.concepts.empty(); state.concepts.pop_front()) {
+    if (term_of.size() % kConceptsPerRelease == kConceptsPerRelease - 1) release_freed_memory();
+    const Concept& c = state.concepts.front();
+    term_of.push_back(std::uint32_t(c.labelled ? doc.term(c.label, c.line)
+                                               : doc.term(last_segment(std::string(c.iri)), c.line)));
   }
+  std::deque<Concept>().swap(state.concepts);
+  state.texts.clear();
+  release_freed_memory();
+  doc.done_with_terms();
+  doc.reserve_relations(state.links.size());
   for (const Link& link : state.links)
     doc.relation(term_of[link.general], term_of[link.specific], link.line);
+  std::vector<Link>().swap(state.links);
   Document result = doc.take();
   result.warnings = std::move(state.warnings);
   return result;
