@@ -33,7 +33,7 @@ void DocumentBuilder::done_with_terms() { position_ = FlatTextIndex<TermText>{Te
 
 void DocumentBuilder::relation(std::size_t general, std::size_t specific, unsigned line) {
   if (pairs_.insert(std::uint64_t(general) << 32 | std::uint64_t(specific)))
-    doc_.relations.push_back({general, specific, line});
+    doc_.relations.push_back({std::uint32_t(general), std::uint32_t(specific), line});
 }
 
 }  // namespace ontologie::exchange

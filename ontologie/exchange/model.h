@@ -23,10 +23,12 @@ struct SourceTerm {
 };
 
 // "general is more general than specific", the two as positions in the
-// document's terms, with the line that stated it.
+// document's terms, with the line that stated it. Positions of 32 bits: a
+// million relations take 12 MB instead of 24, and no document of 2^32 terms
+// fits in memory.
 struct SourceRelation {
-  std::size_t general;
-  std::size_t specific;
+  std::uint32_t general;
+  std::uint32_t specific;
   unsigned line = 0;
 };
 

@@ -73,7 +73,8 @@ std::vector<Problem> remove_unstorable(Document& doc, const StoreRules& rules) {
     else if (rel.general == rel.specific && !rules.self_relation)
       removed.push_back({rel.line, "relation of " + quoted(general) + " to itself"});
     else
-      kept.relations.push_back({position[rel.general], position[rel.specific], rel.line});
+      kept.relations.push_back(
+          {std::uint32_t(position[rel.general]), std::uint32_t(position[rel.specific]), rel.line});
   }
   kept.warnings = std::move(doc.warnings);
   doc = std::move(kept);
