@@ -235,8 +235,9 @@ Document to_document(ReadState& state) {
   for (; !state.concepts.empty(); state.concepts.pop_front()) {
     if (term_of.size() % kConceptsPerRelease == kConceptsPerRelease - 1) release_freed_memory();
     const Concept& c = state.concepts.front();
-    term_of.push_back(std::uint32_t(c.labelled ? doc.term(c.label, c.line)
-                                               : doc.term(last_segment(std::string(c.iri)), c.line)));
+    term_of.push_back(std::uint32_t(c.labelled
+                                        ? doc.term(c.label, c.line)
+                                        : doc.term(last_segment(std::string(c.iri)), c.line)));
   }
   std::deque<Concept>().swap(state.concepts);
   state.texts.clear();

@@ -15,7 +15,8 @@ TEST(TextArena, KeptTextsOutliveLaterOnes) {
   std::vector<std::string> texts;
   for (int round = 0; round < 2000; ++round) {
     if (round == 1000) texts.emplace_back(3 << 20, 'b');
-    for (const char* text : {"", "a", "a longer text"}) texts.push_back(text + std::to_string(round));
+    for (const char* text : {"", "a", "a longer text"})
+      texts.push_back(text + std::to_string(round));
     texts.emplace_back(1000, char('a' + round % 26));
   }
   TextArena arena;
