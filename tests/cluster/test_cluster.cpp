@@ -135,11 +135,7 @@ std::string TestCluster::state(int node) const {
 }
 
 bool TestCluster::wait_state(int node, const std::string& expected, int timeout_ms) const {
-  for (int waited = 0; waited < timeout_ms; waited += 100) {
-    if (state(node) == expected) return true;
-    usleep(100 * 1000);
-  }
-  return state(node) == expected;
+  return wait_until([&] { return state(node) == expected; }, Millis(timeout_ms), Millis(100));
 }
 
 void TestCluster::admin_sql(int node, const std::string& statements) const {
