@@ -13,7 +13,7 @@ die() { say "$*"; exit 1; }  # for the helpers of scripts/lib/mariadb.sh
 bench_settings() {  # bench_settings full|smoke
   if [ "$1" = smoke ]; then
     seconds=0.5; warmup=0.1; rounds=1; tool_seconds=0.2; burst_clients=50
-    profile_cycles=20; profile_runs=3
+    profile_cycles=20; profile_runs=3; cluster_total_seconds=2
     sizes="200 1000"; levels="1 4"; memory_levels="1 4"
     # shellcheck disable=SC2034  # bench/web.sh reads them
     web_seconds=1 web_levels="1 16"
@@ -21,6 +21,7 @@ bench_settings() {  # bench_settings full|smoke
   else
     seconds=3; warmup=0.5; rounds=5; tool_seconds=3; burst_clients=200
     profile_cycles=300; profile_runs=50
+    cluster_total_seconds=${ONTOLOGIE_BENCH_CLUSTER_SECONDS:-600}
     sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"
     # shellcheck disable=SC2034  # bench/web.sh reads them
     web_seconds=3 web_levels="1 16 64"
@@ -274,21 +275,42 @@ phase_size() {
 
 # --- the cluster ---------------------------------------------------------------
 cluster_server_pid=""
+direct_server_pid=""
+
+stop_pid_and_children() {
+  local children
+  [ -n "$1" ] || return 0
+  children=$(ps -o pid= --ppid "$1" 2>/dev/null || true)
+  kill "$1" 2>/dev/null || true
+  # shellcheck disable=SC2086  # one pid per word
+  [ -z "$children" ] || kill $children 2>/dev/null || true
+}
 
 stop_cluster() {
-  local children
-  if [ -n "$cluster_server_pid" ]; then
-    children=$(ps -o pid= --ppid "$cluster_server_pid" 2>/dev/null || true)
-    kill "$cluster_server_pid" 2>/dev/null || true
-    # shellcheck disable=SC2086  # one pid per word
-    [ -z "$children" ] || kill $children 2>/dev/null || true
-    cluster_server_pid=""
-  fi
+  stop_pid_and_children "$cluster_server_pid"
+  stop_pid_and_children "$direct_server_pid"
+  cluster_server_pid="" direct_server_pid=""
   [ ! -f "${work:-}/cluster/nodes" ] || scripts/cluster stop "$work/cluster" >/dev/null 2>&1 || true
 }
 
-# A server whose database is the cluster behind HAProxy, preloaded as the
-# single database is; cluster_port is its port.
+# start_server_on ENV_FILE: a server whose database is the one ENV_FILE
+# names, on a free port; sets started_pid and started_port.
+start_server_on() {
+  started_port=$(pick_port)
+  # shellcheck disable=SC1090  # the settings of the cluster or of one node
+  (. "$1" && ONTOLOGIE_DB_SOCKET='' ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$started_port \
+    exec "$build/bin/server" 2>/dev/null </dev/null) &
+  started_pid=$!
+  for _ in $(seq 1 50); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$started_port") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# The cluster behind HAProxy, preloaded as the single database is, with two
+# servers: cluster_port's through HAProxy, direct_port's straight to the
+# writer node (node 1, the first that HAProxy sends to), over TCP as well.
 start_cluster() {
   # The nodes' user must pass through the work folder to their own.
   chmod 711 "$work"
@@ -297,38 +319,91 @@ start_cluster() {
   # shellcheck disable=SC1091  # the cluster's settings, written when it started
   (. "$work/cluster/env" && "$loadgen" preload --layout server --reset --extras --from 0 \
     --to "$first_size") || return 1
-  cluster_port=$(pick_port)
-  # shellcheck disable=SC1091  # the cluster's settings, written when it started
-  (. "$work/cluster/env" && ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$cluster_port \
-    exec "$build/bin/server" 2>/dev/null </dev/null) &
-  cluster_server_pid=$!
-  for _ in $(seq 1 50); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$cluster_port") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  return 1
+  start_server_on "$work/cluster/env" || return 1
+  cluster_server_pid=$started_pid cluster_port=$started_port
+  start_server_on "$work/cluster/node1/env" || return 1
+  direct_server_pid=$started_pid direct_port=$started_port
 }
 
-# 16 connections of insterm alone and of general alone, against one server
-# on the single database and one server through HAProxy on three Galera
-# nodes, side by side in each round. Every reply is checked, but a wrong one
-# is counted (the summary shows them) rather than ending the phase, as is a
-# healthy node that HAProxy marked down, which cuts the commands in flight.
+# The cores this script may use, one number a line.
+allowed_cores() {
+  sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' |
+    awk -F- '{ last = NF > 1 ? $2 : $1; for (c = $1; c <= last; c++) print c }'
+}
+
+# HAProxy gets the last two cores, everything else of the cluster side the
+# rest; sets haproxy_cores and other_cores (lists for taskset), or leaves
+# them empty where too few cores remain for the others.
+choose_cores() {
+  local cores
+  mapfile -t cores < <(allowed_cores)
+  haproxy_cores="" other_cores=""
+  [ "${#cores[@]}" -ge 8 ] || return 0
+  haproxy_cores=$(printf '%s\n' "${cores[@]: -2}" | paste -sd,)
+  other_cores=$(printf '%s\n' "${cores[@]:0:${#cores[@]}-2}" | paste -sd,)
+}
+
+# pin_cluster HAPROXY_CORES OTHER_CORES: every thread of HAProxy on the
+# first cores, of the nodes and of the servers on the others.
+pin_cluster() {
+  local pid n
+  taskset -a -p -c "$1" "$(cat "$work/cluster/haproxy.pid")" >/dev/null
+  for n in $(seq 1 "$(cat "$work/cluster/nodes")"); do
+    taskset -a -p -c "$2" "$(cat "$work/cluster/node$n/mysqld.pid")" >/dev/null
+  done
+  for pid in "$cluster_server_pid" "$direct_server_pid" \
+    $(ps -o pid= --ppid "$cluster_server_pid") $(ps -o pid= --ppid "$direct_server_pid"); do
+    taskset -a -p -c "$2" "$pid" >/dev/null 2>&1 || true
+  done
+}
+
+# The length of each run through HAProxy: the phase's total over its runs.
+haproxy_run_seconds() {  # haproxy_run_seconds SIDES_THROUGH_HAPROXY
+  awk -v total="$cluster_total_seconds" -v runs=$((rounds * 2 * $1)) \
+    'BEGIN { printf "%.3f", total / runs }'
+}
+
+# 16 connections of insterm alone and of general alone, in each round, by
+# one server on the single database (side "single") and by servers on three
+# Galera nodes: through HAProxy ("cluster"), through HAProxy with its own
+# cores ("pinned") and straight to the writer node ("direct"). The two sides
+# through HAProxy run longest: together they put cluster_total_seconds of
+# load through it. Every reply is checked, but a wrong one is counted (the
+# summary shows them) rather than ending the phase, as is a healthy node
+# that HAProxy marked down, which cuts the commands in flight.
 phase_cluster() {
-  local round mix side port rows options
+  local round mix side port rows options sides=(single cluster pinned direct) all_cores
+  local run_seconds launcher length
   say "cluster"
   start_cluster || { failed "cluster start"; stop_cluster; return 0; }
+  choose_cores
+  all_cores=$(allowed_cores | paste -sd,)
+  if [ -z "$haproxy_cores" ]; then
+    say "cluster: $(allowed_cores | wc -l) cores: too few to give HAProxy its own; no pinned side"
+    sides=(single cluster direct)
+    run_seconds=$(haproxy_run_seconds 1)
+  else
+    say "cluster: the pinned side gives HAProxy cores $haproxy_cores, the rest $other_cores"
+    printf 'haproxy_cores,other_cores\n"%s","%s"\n' "$haproxy_cores" "$other_cores" \
+      >"$out/cluster_cores.csv"
+    run_seconds=$(haproxy_run_seconds 2)
+  fi
   echo "round,side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/cluster.csv"
   for round in $(seq 1 "$rounds"); do
     for mix in insterm general; do
       options=()
       [ "$mix" = insterm ] || options=(--general-term p5 --general-name p2)
-      for side in single cluster; do
-        port=$kb_port
-        [ "$side" = single ] || port=$cluster_port
-        rows=$("$loadgen" load --target server --port "$port" --connections 16 --mix "$mix" \
-          --prefix "k${round}${side:0:1}" --seconds "$seconds" --warmup "$warmup" \
+      for side in "${sides[@]}"; do
+        port=$cluster_port launcher=() length=$run_seconds
+        case $side in
+          single) port=$kb_port length=$seconds ;;
+          direct) port=$direct_port length=$seconds ;;
+          pinned) pin_cluster "$haproxy_cores" "$other_cores"; launcher=(taskset -c "$other_cores") ;;
+        esac
+        rows=$("${launcher[@]}" "$loadgen" load --target server --port "$port" --connections 16 \
+          --mix "$mix" --prefix "k${round}${side:0:1}" --seconds "$length" --warmup "$warmup" \
           "${options[@]}") || failed "cluster $mix $side"
+        [ "$side" != pinned ] || pin_cluster "$all_cores" "$all_cores"
         printf '%s\n' "$rows" | sed "s/^/$round,$side,/" >>"$out/cluster.csv"
         : >"$work/server.log"
       done

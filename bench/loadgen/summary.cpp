@@ -30,6 +30,7 @@ const struct {
     {"burst.csv", &RunResults::burst},
     {"cluster.csv", &RunResults::cluster},
     {"cluster_checks.csv", &RunResults::cluster_checks},
+    {"cluster_cores.csv", &RunResults::cluster_cores},
     {"profile_load.csv", &RunResults::profile_load},
 };
 

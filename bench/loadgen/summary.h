@@ -27,8 +27,12 @@ struct RunResults {
   CsvTable memory;
   CsvTable burst;
   // The cluster phase: the load rows with a column "side", "single" (one
-  // server on one database) or "cluster" (through HAProxy on Galera).
+  // server on one database), "cluster" (through HAProxy on Galera),
+  // "pinned" (the same, HAProxy on cores of its own) or "direct" (straight
+  // to the writer node).
   CsvTable cluster;
+  // The cores of the "pinned" side: haproxy_cores, other_cores.
+  CsvTable cluster_cores;
   // HAProxy's view of each node at the end of that phase (node, state,
   // failed_checks, transitions_to_down); with no fault injected, every
   // transition to down marked a healthy node down.
@@ -73,9 +77,11 @@ std::vector<RoundValues> load_rounds(const CsvTable& load, const std::string& mi
 
 std::string summary_markdown(const RunResults& results);
 
-// The cluster phase's rows of the summary table: for each mix and level the
-// median round of cluster/single throughput; "" without a cluster phase.
-std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks);
+// The cluster phase's rows of the summary table: for each side, mix and
+// level the median round of its throughput over the single database's, the
+// load put through HAProxy and the faults counted; "" without a cluster
+// phase.
+std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks, const CsvTable& cores);
 
 // The web phase's rows of the summary table, and its own table of every
 // case's figures; "" without a web phase.

@@ -322,7 +322,8 @@ std::string summary_markdown(const RunResults& results) {
   return heading(results) +
          "| Measure | Measured | Compared with | Ratio | Target | |\n"
          "|---|---:|---:|---:|---:|---|\n" +
-         load_rows(results.load) + cluster_rows(results.cluster, results.cluster_checks) +
+         load_rows(results.load) +
+         cluster_rows(results.cluster, results.cluster_checks, results.cluster_cores) +
          burst_rows(results.burst) + size_rows(results.size) + tool_rows(results.tool) +
          query_rows(results.query) + web_rows(results.web, results.web_memory) +
          exchange_rows(results.exchange, results.exchange_memory) + matcher_rows(results.matcher) +

@@ -92,9 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 // One cluster-phase row: the "all" row of one side in one round.
-std::string cluster_row(int round, const char* side, double rps, int errors = 0) {
-  return std::to_string(round) + "," + side + ",insterm,server,16,all,100," +
-         std::to_string(errors) + ",3.000," + std::to_string(rps) + ",1000,2000,1000,5000\n";
+std::string cluster_row(int round, const char* side, double rps, int errors = 0,
+                        const char* mix = "insterm", double seconds = 3) {
+  return std::to_string(round) + "," + side + "," + mix + ",server,16,all,100," +
+         std::to_string(errors) + "," + std::to_string(seconds) + "," + std::to_string(rps) +
+         ",1000,2000,1000,5000\n";
 }
 
 TEST(Csv, FindTakesTheFirstRowHoldingEveryValue) {
@@ -136,20 +138,49 @@ TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
        cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 500) +
            cluster_row(2, "single", 1000) + cluster_row(2, "cluster", 400) +
            cluster_row(3, "cluster", 600) + cluster_row(3, "single", 1000),
-       std::string(what) + "500 | 1000 | 0.50 |"},
+       std::string(what) + "500 | 1000 | 0.50 | ≥ 0.50 | met |"},
       // Ratios 0.40 and 0.60: the lower, less favourable to the cluster.
       {"Even",
        cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 400) +
            cluster_row(2, "single", 1000) + cluster_row(2, "cluster", 600),
        std::string(what) + "400 | 1000 | 0.40 |"},
       {"SingleMissing", cluster_row(1, "cluster", 400), std::string(what) + "– | – | – |"},
+      {"InstermBelowTarget", cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 490),
+       std::string(what) + "490 | 1000 | 0.49 | ≥ 0.50 | **missed** |"},
+      {"GeneralTarget",
+       cluster_row(1, "single", 1000, 0, "general") + cluster_row(1, "cluster", 790, 0, "general"),
+       "| Cluster throughput, general, 16 connections: HAProxy and three Galera nodes vs one "
+       "database (requests/s) | 790 | 1000 | 0.79 | ≥ 0.80 | **missed** |"},
+      {"Pinned", cluster_row(1, "single", 1000) + cluster_row(1, "pinned", 700),
+       "| Cluster throughput, insterm, 16 connections: HAProxy alone on cores 13,14 and three "
+       "Galera nodes vs one database (requests/s) | 700 | 1000 | 0.70 | – |  |"},
+      {"Direct", cluster_row(1, "single", 1000) + cluster_row(1, "direct", 800),
+       "| Cluster throughput, insterm, 16 connections: straight to the writer of three Galera "
+       "nodes vs one database (requests/s) | 800 | 1000 | 0.80 | – |  |"},
       {"WrongReplies", cluster_row(1, "single", 1000) + cluster_row(1, "cluster", 500, 3),
-       "| Wrong replies (cluster phase) | 3 |"},
+       "| Wrong replies (cluster phase) | 3 |  |  | 0 | **missed** |"},
+      {"NoWrongReplies", cluster_row(1, "single", 1000) + cluster_row(1, "direct", 500),
+       "| Wrong replies (cluster phase) | 0 |  |  | 0 | met |"},
+      // The two sides through HAProxy count, the single database and the
+      // direct side do not.
+      {"LoadThroughHaproxy",
+       cluster_row(1, "single", 1000, 0, "insterm", 100) +
+           cluster_row(1, "cluster", 500, 0, "insterm", 300) +
+           cluster_row(1, "pinned", 500, 0, "general", 299) +
+           cluster_row(1, "direct", 500, 0, "general", 100),
+       "| Load through HAProxy, 16 connections, insterm and general (s) | 599 |  |  | ≥ 600 | "
+       "**missed** |"},
+      {"FullLoadThroughHaproxy",
+       cluster_row(1, "cluster", 500, 0, "insterm", 300) +
+           cluster_row(1, "pinned", 500, 0, "general", 300),
+       "| Load through HAProxy, 16 connections, insterm and general (s) | 600 |  |  | ≥ 600 | "
+       "met |"},
       {"NoPhase", "", ""},
   };
   for (const Case& c : cases) {
     loadgen::RunResults results;
     if (!c.rows.empty()) results.cluster = loadgen::CsvTable(header + c.rows);
+    results.cluster_cores = loadgen::CsvTable("haproxy_cores,other_cores\n\"13,14\",\"0-12\"\n");
     std::string summary = loadgen::summary_markdown(results);
     if (c.expected.empty()) {
       EXPECT_EQ(summary.find("Cluster"), std::string::npos) << c.name << "\n" << summary;
