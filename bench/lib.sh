@@ -344,17 +344,21 @@ choose_cores() {
 }
 
 # pin_cluster HAPROXY_CORES OTHER_CORES: every thread of HAProxy on the
-# first cores, of the nodes and of the servers on the others.
+# first cores, of the nodes and of the servers on the others. Fails when a
+# process of the cluster could not be moved.
 pin_cluster() {
-  local pid n
-  taskset -a -p -c "$1" "$(cat "$work/cluster/haproxy.pid")" >/dev/null
+  local pid n rc=0
+  taskset -a -p -c "$1" "$(cat "$work/cluster/haproxy.pid")" >/dev/null || rc=1
   for n in $(seq 1 "$(cat "$work/cluster/nodes")"); do
-    taskset -a -p -c "$2" "$(cat "$work/cluster/node$n/mysqld.pid")" >/dev/null
+    taskset -a -p -c "$2" "$(cat "$work/cluster/node$n/mysqld.pid")" >/dev/null || rc=1
   done
+  # A server's children come and go with their connections; one that ended
+  # meanwhile needs no moving.
   for pid in "$cluster_server_pid" "$direct_server_pid" \
     $(ps -o pid= --ppid "$cluster_server_pid") $(ps -o pid= --ppid "$direct_server_pid"); do
     taskset -a -p -c "$2" "$pid" >/dev/null 2>&1 || true
   done
+  return $rc
 }
 
 # The length of each run through HAProxy: the phase's total over its runs.
@@ -381,6 +385,7 @@ phase_cluster() {
   if [ -z "$haproxy_cores" ]; then
     say "cluster: $(allowed_cores | wc -l) cores: too few to give HAProxy its own; no pinned side"
     sides=(single cluster direct)
+    rm -f "$out/cluster_cores.csv"
     run_seconds=$(haproxy_run_seconds 1)
   else
     say "cluster: the pinned side gives HAProxy cores $haproxy_cores, the rest $other_cores"
@@ -398,12 +403,15 @@ phase_cluster() {
         case $side in
           single) port=$kb_port length=$seconds ;;
           direct) port=$direct_port length=$seconds ;;
-          pinned) pin_cluster "$haproxy_cores" "$other_cores"; launcher=(taskset -c "$other_cores") ;;
+          pinned)
+            pin_cluster "$haproxy_cores" "$other_cores" || failed "pinning the cluster"
+            launcher=(taskset -c "$other_cores")
+            ;;
         esac
         rows=$("${launcher[@]}" "$loadgen" load --target server --port "$port" --connections 16 \
           --mix "$mix" --prefix "k${round}${side:0:1}" --seconds "$length" --warmup "$warmup" \
           "${options[@]}") || failed "cluster $mix $side"
-        [ "$side" != pinned ] || pin_cluster "$all_cores" "$all_cores"
+        [ "$side" != pinned ] || pin_cluster "$all_cores" "$all_cores" || failed "unpinning the cluster"
         printf '%s\n' "$rows" | sed "s/^/$round,$side,/" >>"$out/cluster.csv"
         : >"$work/server.log"
       done
