@@ -1,5 +1,6 @@
 // The check and the figures of the whole ontology.
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
 
 #include "ontologie/error.h"
@@ -90,14 +91,8 @@ std::size_t longest_path(const WholeGraph& graph) {
   return longest;
 }
 
-}  // namespace
-
-std::vector<std::string> check_findings(Database& db, const Layout& layout) {
-  // What a crashed table yields is no finding about the ontology.
-  std::vector<std::string> crashed = crashed_tables(db, layout);
-  if (!crashed.empty()) {
-    throw Error(ErrorKind::database_refused, crashed_tables_message(db.name(), crashed));
-  }
+// The findings about the relations, whose graph is built here.
+std::vector<std::string> graph_findings(Database& db, const Layout& layout) {
   WholeGraph graph = load_whole_graph(db, layout);
   std::vector<std::string> findings;
   for (const std::string& cycle : cycle_paths(db, layout, graph)) {
@@ -111,14 +106,43 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
   };
   add(self_relations(db, layout, graph));
   add(missing_terms(db, layout, graph));
-  add(duplicates(db, layout));
+  return findings;
+}
+
+}  // namespace
+
+std::vector<std::string> check_findings(Database& db, const Layout& layout) {
+  // The table check, the sorted listing of the terms and the graph each
+  // take a while, mostly in the database: they run at once, on three
+  // connections.
+  auto checking = beside(db, [&layout](Database& own) { return crashed_tables(own, layout); });
+  auto listing = beside(db, [&layout](Database& own) { return duplicates(own, layout); });
+  std::vector<std::string> findings;
+  std::exception_ptr failed;
+  try {
+    findings = graph_findings(db, layout);
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  // What a crashed table yields is no finding about the ontology, nor is
+  // the failure of reading one.
+  std::vector<std::string> crashed = checking.get();
+  if (!crashed.empty()) {
+    throw Error(ErrorKind::database_refused, crashed_tables_message(db.name(), crashed));
+  }
+  if (failed) std::rethrow_exception(failed);
+  for (std::string& line : listing.get()) findings.push_back(std::move(line));
   return findings;
 }
 
 Figures figures(Database& db, const Layout& layout) {
   Figures result;
-  result.terms = db.number(sql::count_rows(layout.terms));
+  // Counting the rows of InnoDB's terms walks the whole table: beside the graph.
+  auto counting = beside(db, [&layout](Database& own) {
+    return own.number(sql::count_rows(layout.terms));
+  });
   WholeGraph graph = load_whole_graph(db, layout);
+  result.terms = counting.get();
   result.cycles = cycle_paths(db, layout, graph).size();
   result.more_cycles = result.cycles >= kCycleLimit;
   result.relations = graph.relations;

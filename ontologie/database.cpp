@@ -20,13 +20,47 @@ struct ResultDeleter {
 };
 using ResultHandle = std::unique_ptr<MYSQL_RES, ResultDeleter>;
 
+std::optional<std::string> owned(const char* text) {
+  return text == nullptr ? std::nullopt : std::optional<std::string>(text);
+}
+
+const char* borrowed(const std::optional<std::string>& text) {
+  return text ? text->c_str() : nullptr;
+}
+
 }  // namespace
 
 long long Row::number(unsigned i) const {
-  return fields_[i] == nullptr ? 0 : std::strtoll(fields_[i], nullptr, 10);
+  const char* field = fields_[i];
+  if (field == nullptr) return 0;
+  // Identifiers and counts arrive as plain digits: read them directly, and
+  // leave anything else (signs, spaces, long ones) to the library.
+  unsigned long length = lengths_[i];
+  if (length == 0 || length > 18) return std::strtoll(field, nullptr, 10);
+  long long value = 0;
+  for (unsigned long k = 0; k < length; ++k) {
+    unsigned digit = static_cast<unsigned char>(field[k]) - '0';
+    if (digit > 9) return std::strtoll(field, nullptr, 10);
+    value = value * 10 + digit;
+  }
+  return value;
 }
 
-Database::Database(const settings::DbSettings& where) : name_(where.database) {
+Database::Where::Where(const settings::DbSettings& where)
+    : host(owned(where.host)),
+      socket(owned(where.socket)),
+      user(owned(where.user)),
+      password(owned(where.password)),
+      database(owned(where.database)),
+      port(where.port) {}
+
+settings::DbSettings Database::Where::view() const {
+  return settings::DbSettings{borrowed(host),     port,
+                              borrowed(socket),   borrowed(user),
+                              borrowed(password), borrowed(database)};
+}
+
+Database::Database(const settings::DbSettings& where) : where_(where), name_(where.database) {
   settings::ConnectOptions options;
   options.connect_timeout_s = kConnectTimeoutSeconds;
   options.prepare = prepare_local_infile;
@@ -37,6 +71,10 @@ Database::Database(const settings::DbSettings& where) : name_(where.database) {
 }
 
 Database::~Database() { mysql_close(&handle_); }
+
+std::unique_ptr<Database> Database::another() const {
+  return std::make_unique<Database>(where_.view());
+}
 
 void Database::fail(const std::string& what) {
   unsigned code = mysql_errno(&handle_);

@@ -7,6 +7,8 @@
 #include <mysql.h>
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,10 @@ class Database {
 
   // The name of the database the connection uses.
   const std::string& name() const { return name_; }
+
+  // A further connection to the same database as the same user, for work
+  // that runs beside this connection's.
+  std::unique_ptr<Database> another() const;
 
   // Runs a statement that returns no rows; returns the rows it changed.
   unsigned long long execute(const std::string& statement);
@@ -95,10 +101,29 @@ class Database {
   // a server names is ever opened.
   static void prepare_local_infile(MYSQL* handle, void* self);
 
+  // The settings of the connection, held here since the caller's may not
+  // outlive it: absent texts stay absent.
+  struct Where {
+    explicit Where(const settings::DbSettings& where);
+    settings::DbSettings view() const;
+    std::optional<std::string> host, socket, user, password, database;
+    unsigned port;
+  };
+
   MYSQL handle_;
+  Where where_;
   Load* load_ = nullptr;  // the load in progress; between loads a server's request is refused
   std::string name_;
 };
+
+// Runs work(Database&) on a connection of its own (another() of db) on a
+// thread beside the caller, so that the database's part of it overlaps the
+// caller's work; the future yields its result or its exception.
+template <typename Work>
+auto beside(Database& db, Work work) {
+  std::shared_ptr<Database> own = db.another();
+  return std::async(std::launch::async, [own, work]() { return work(*own); });
+}
 
 // A transaction that rolls back unless committed, on every path out.
 class Transaction {

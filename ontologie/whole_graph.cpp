@@ -22,23 +22,28 @@ std::vector<TermId> stored_ids(Database& db, const Layout& layout) {
 }
 
 // The relations between stored terms; the others go to dangling. Both
-// tables are read as they lie and joined here: the database's join of a
-// million relations with the terms took several times as long, and check
-// joined them twice.
+// tables are read as they lie, at once on two connections, and joined here:
+// the database's join of a million relations with the terms took several
+// times as long, and check joined them twice.
 std::vector<Relation> split_relations(Database& db, const Layout& layout,
                                       std::vector<Relation>& dangling) {
-  const std::vector<TermId> stored = stored_ids(db, layout);
+  auto reading = beside(db, [&layout](Database& own) { return stored_ids(own, layout); });
+  std::vector<Relation> relations;
+  db.each_row(sql::all_relations(layout), [&relations](const Row& row) {
+    relations.push_back(Relation{row.number(0), row.number(1)});
+  });
+  const std::vector<TermId> stored = reading.get();
   auto is_stored = [&stored](TermId id) {
     return std::binary_search(stored.begin(), stored.end(), id);
   };
-  std::vector<Relation> relations;
-  db.each_row(sql::all_relations(layout), [&](const Row& row) {
-    Relation relation{row.number(0), row.number(1)};
+  auto kept = relations.begin();
+  for (const Relation& relation : relations) {
     if (is_stored(relation.general) && is_stored(relation.specific))
-      relations.push_back(relation);
+      *kept++ = relation;
     else
       dangling.push_back(relation);
-  });
+  }
+  relations.erase(kept, relations.end());
   return relations;
 }
 
