@@ -138,9 +138,8 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
 Figures figures(Database& db, const Layout& layout) {
   Figures result;
   // Counting the rows of InnoDB's terms walks the whole table: beside the graph.
-  auto counting = beside(db, [&layout](Database& own) {
-    return own.number(sql::count_rows(layout.terms));
-  });
+  auto counting =
+      beside(db, [&layout](Database& own) { return own.number(sql::count_rows(layout.terms)); });
   WholeGraph graph = load_whole_graph(db, layout);
   result.terms = counting.get();
   result.cycles = cycle_paths(db, layout, graph).size();
