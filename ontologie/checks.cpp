@@ -1,6 +1,5 @@
 // The check and the figures of the whole ontology.
 #include <algorithm>
-#include <exception>
 #include <unordered_map>
 
 #include "ontologie/error.h"
@@ -118,11 +117,11 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
   auto checking = beside(db, [&layout](Database& own) { return crashed_tables(own, layout); });
   auto listing = beside(db, [&layout](Database& own) { return duplicates(own, layout); });
   std::vector<std::string> findings;
-  std::exception_ptr failed;
+  bool failed = false;
   try {
     findings = graph_findings(db, layout);
-  } catch (...) {
-    failed = std::current_exception();
+  } catch (const Error&) {
+    failed = true;
   }
   // What a crashed table yields is no finding about the ontology, nor is
   // the failure of reading one.
@@ -130,8 +129,17 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
   if (!crashed.empty()) {
     throw Error(ErrorKind::database_refused, crashed_tables_message(db.name(), crashed));
   }
-  if (failed) std::rethrow_exception(failed);
-  for (std::string& line : listing.get()) findings.push_back(std::move(line));
+  // The database's check clears the mark of a crashed table whose rows it
+  // finds whole, so that a read that the mark refused is worth one more
+  // try now; any other failure simply recurs.
+  if (failed) findings = graph_findings(db, layout);
+  std::vector<std::string> lines;
+  try {
+    lines = listing.get();
+  } catch (const Error&) {
+    lines = duplicates(db, layout);
+  }
+  for (std::string& line : lines) findings.push_back(std::move(line));
   return findings;
 }
 
