@@ -12,6 +12,7 @@
 
 #include "ontologie/error.h"
 #include "server/readiness.h"
+#include "web/bounded_server.h"
 #include "web/host_check.h"
 #include "web/replies.h"
 #include "web/site.h"
@@ -22,10 +23,10 @@ namespace web {
 namespace {
 
 // A slow or idle client holds a worker at most this long per read or write,
-// and a kept connection this long between requests.
-const time_t kReadTimeoutSeconds = 5;
-const time_t kKeepAliveSeconds = 5;
-const std::size_t kKeepAliveRequests = 1000;
+// a request's reading at most this long in all, and a kept connection this
+// long between requests.
+const ConnectionLimits kLimits{std::chrono::seconds(5), std::chrono::seconds(5),
+                               std::chrono::seconds(5), 1000};
 // Requests carry no body; a small one is tolerated and a large one refused.
 const std::size_t kMaxPayloadBytes = 4096;
 const std::size_t kLoggedTargetBytes = 200;
@@ -52,10 +53,10 @@ void configure(httplib::Server& server, const ServeOptions& options, const HostC
   int threads = options.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_tcp_nodelay(true);
-  server.set_read_timeout(kReadTimeoutSeconds);
-  server.set_write_timeout(kReadTimeoutSeconds);
-  server.set_keep_alive_timeout(kKeepAliveSeconds);
-  server.set_keep_alive_max_count(kKeepAliveRequests);
+  // What the replies' Keep-Alive headers announce.
+  server.set_keep_alive_timeout(
+      std::chrono::duration_cast<std::chrono::seconds>(kLimits.keep_alive).count());
+  server.set_keep_alive_max_count(kLimits.requests_per_connection);
   server.set_payload_max_length(kMaxPayloadBytes);
   server.set_default_headers(security_headers());
   server.set_pre_routing_handler(
@@ -110,7 +111,7 @@ int serve(const ServeOptions& options) {
 
   HostCheck hosts(options.address, options.allowed_hosts);
   Site site(options.database);
-  httplib::Server server;
+  BoundedServer server(kLimits);
   configure(server, options, hosts);
   add_api_routes(server, site);
   add_page_routes(server, site);
