@@ -53,7 +53,9 @@ class DeadlineStream : public httplib::Stream {
     return true;
   }
 
-  bool is_readable() const override { return begin_ < end_ || wait_for(sock_, POLLIN, read_wait()); }
+  bool is_readable() const override {
+    return begin_ < end_ || wait_for(sock_, POLLIN, read_wait());
+  }
 
   bool is_writable() const override { return wait_for(sock_, POLLOUT, limits_.each_io); }
 

@@ -76,8 +76,7 @@ TEST_P(SlowClient, IsCutOffWithinTheWholeRequestsBound) {
     std::size_t open = 0;
     for (std::size_t i = 0; i < kClients; ++i) {
       if (!closed[i]) {
-        closed[i] = closed_by_server(sockets[i]) ||
-                    ::send(sockets[i], "a", 1, MSG_NOSIGNAL) != 1;
+        closed[i] = closed_by_server(sockets[i]) || ::send(sockets[i], "a", 1, MSG_NOSIGNAL) != 1;
       }
       // poll passes over a negative descriptor, so only the open ones pace the drip.
       if (closed[i]) clients[i].fd = -1 - sockets[i];
