@@ -42,21 +42,29 @@ json suggestions(Site& site, const std::string& missing) {
 // A failed page as a page of its own: the message, and for a term that is
 // not stored, the stored terms nearest to it.
 void failure_page(Site& site, httplib::Response& response, const FailureReply& failure) {
-  json values = {{"status", failure.status}, {"message", visible(failure.message)}};
+  json values = {{"message", visible(failure.message)}};
+  std::string title = "Bad request";
+  values["heading"] = "The request cannot be answered";
+  if (failure.status == 404) {
+    title = "Not found";
+    values["heading"] = failure.term ? "No such term" : "No such page";
+    values["missing_term"] = failure.term.has_value();
+  }
   if (failure.status == 404 && failure.term) {
+    // The page says what is missing even when no suggestion can be found.
     try {
       values["suggestions"] = suggestions(site, *failure.term);
       values["has_suggestions"] = !values["suggestions"].empty();
     } catch (...) {
-      // The page says what is missing even when no suggestion can be found.
     }
   }
   if (failure.status == 503) {
+    title = "Unavailable";
+    values["heading"] = "The database cannot be reached";
+    values["unavailable"] = true;
+    values["retry_word"] = plural(kRetryAfterSeconds, "second", "seconds");
     response.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
   }
-  std::string title = failure.status == 404   ? "Not found"
-                      : failure.status == 503 ? "Unavailable"
-                                              : "Bad request";
   response.status = failure.status;
   response.set_content(render_page("error", title, values), "text/html; charset=utf-8");
 }
@@ -102,6 +110,10 @@ json breadcrumbs(const Paths& found) {
     if (!path.loops_to.empty()) item["loops_to"] = term_link(path.loops_to);
     (shown.size() < kPathsShown ? shown : folded).push_back(item);
   }
+  // A top term's one path is the term alone, which its heading already says.
+  bool alone = found.paths.size() == 1 && found.paths[0].terms.size() == 1 &&
+               found.paths[0].loops_to.empty() && !found.truncated;
+  if (alone) return false;
   json values = {{"paths", shown}, {"folded", folded}, {"has_folded", !folded.empty()}};
   values["folded_word"] = plural(static_cast<long long>(folded.size()), "more path", "more paths");
   values["truncated"] = found.truncated;

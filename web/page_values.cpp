@@ -4,8 +4,25 @@ namespace web {
 
 std::string term_href(const std::string& text) { return "/term/" + percent_encode(text); }
 
+nlohmann::json shown_parts(std::string_view text) {
+  nlohmann::json parts = nlohmann::json::array();
+  // Both keys in every part, so that a template never finds one of an
+  // enclosing term's instead.
+  for (const VisiblePiece& piece : visible_pieces(text)) {
+    if (piece.escaped) {
+      parts.push_back({{"plain", ""}, {"byte", piece.text}});
+    } else {
+      parts.push_back({{"plain", piece.text}, {"byte", false}});
+    }
+  }
+  return parts;
+}
+
 nlohmann::json term_link(const std::string& text) {
-  return {{"text", visible(text)}, {"href", term_href(text)}, {"empty", text.empty()}};
+  return {{"text", visible(text)},
+          {"parts", shown_parts(text)},
+          {"href", term_href(text)},
+          {"empty", text.empty()}};
 }
 
 nlohmann::json term_links(const std::vector<ontologie::TermEntry>& entries) {

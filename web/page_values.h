@@ -13,13 +13,18 @@
 
 namespace web {
 
-// {"text": shown, "href": link to its page, "empty": whether it is the
-// empty term, which the templates show by a label of its own}.
+// {"text": shown as plain text, "parts": shown in a page (the "shown"
+// template), "href": link to its page, "empty": whether it is the empty
+// term, which the templates show by a label of its own}.
 nlohmann::json term_link(const std::string& text);
 nlohmann::json term_links(const std::vector<ontologie::TermEntry>& entries);
 nlohmann::json term_links(const std::vector<std::string>& texts);
 // Each with "narrower", its count of specialisations.
 nlohmann::json neighbour_links(const std::vector<ontologie::Neighbour>& neighbours);
+
+// text as the "shown" template shows it: each part {"plain", "byte"},
+// runs of text with "byte" false and the bytes spelled \xNN as "byte".
+nlohmann::json shown_parts(std::string_view text);
 
 // The link of a term's page.
 std::string term_href(const std::string& text);

@@ -1,5 +1,6 @@
 #include "web/text_display.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace web {
@@ -39,29 +40,35 @@ std::string hex_byte(unsigned char c, const char* format) {
 
 }  // namespace
 
-std::string visible(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+std::vector<VisiblePiece> visible_pieces(std::string_view text) {
+  std::vector<VisiblePiece> pieces;
+  auto plain = [&pieces](std::string_view run) {
+    if (pieces.empty() || pieces.back().escaped) pieces.push_back({"", false});
+    pieces.back().text.append(run);
+  };
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = byte_at(text, i);
-    if (c < 0x20 || c == 0x7F) {
-      // U+2400 + c, and U+2421 for DEL, in UTF-8.
-      unsigned symbol = c == 0x7F ? 0x21 : c;
-      out += '\xE2';
-      out += static_cast<char>(0x90);
-      out += static_cast<char>(0x80 + symbol);
+    std::size_t length = c < 0x80 ? 1 : sequence_length(text, i);
+    if (c < 0x20 || c == 0x7F || length == 0) {
+      pieces.push_back({hex_byte(c, "\\x%02X"), true});
       ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else if (std::size_t length = sequence_length(text, i)) {
-      out.append(text.substr(i, length));
-      i += length;
     } else {
-      out += hex_byte(c, "\\x%02X");
-      ++i;
+      plain(text.substr(i, length));
+      i += length;
     }
   }
+  return pieces;
+}
+
+std::string visible(std::string_view text) {
+  bool plain_ascii = std::all_of(text.begin(), text.end(), [](char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c < 0x7F;
+  });
+  if (plain_ascii) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (const VisiblePiece& piece : visible_pieces(text)) out += piece.text;
   return out;
 }
 

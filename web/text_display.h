@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ontologie/exchange/iri.h"
 
@@ -17,9 +18,18 @@ namespace web {
 using ontologie::exchange::percent_decode;
 using ontologie::exchange::percent_encode;
 
-// text as valid UTF-8 that shows every byte: control characters as their
-// symbols of the U+2400 block, bytes that are not UTF-8 as \xNN. HTML
-// escaping is left to the templates.
+// A piece of a term as a reader sees it: a run of text shown as it is, or
+// one byte that cannot be (a control character, or a byte that is not
+// UTF-8) spelled as \xNN, which pages set apart from the text around it so
+// that it cannot be taken for those four characters typed.
+struct VisiblePiece {
+  std::string text;
+  bool escaped = false;
+};
+std::vector<VisiblePiece> visible_pieces(std::string_view text);
+
+// The pieces joined: valid UTF-8 that shows every byte with glyphs every
+// font has. HTML escaping is left to the templates.
 std::string visible(std::string_view text);
 
 // text for one log line: bytes outside printable ASCII as \xNN, cut to

@@ -94,10 +94,10 @@ TEST_P(Escaping, PagesShowTermsWithoutTheirMarkup) {
   const std::string top = body("/term/top");
   check_page("/term/top", top);
   EXPECT_NE(top.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << top;
-  EXPECT_NE(top.find("a\xE2\x90\x81"
-                     "b\xE2\x90\x9B[31mc\xE2\x90\xA1"),
+  EXPECT_NE(top.find("a<span class=\"byte\">\\x01</span>b<span class=\"byte\">\\x1B</span>[31mc"
+                     "<span class=\"byte\">\\x7F</span>"),
             std::string::npos)
-      << "control characters shown as their symbols";
+      << "control characters spelled out apart from the text";
   EXPECT_NE(top.find("&quot;quoted&quot;"), std::string::npos);
 
   std::vector<std::string> found = links(top);

@@ -12,11 +12,11 @@ TEST(TextDisplay, VisibleShowsEveryByte) {
   const std::pair<std::string, std::string> cases[] = {
       {"cat", "cat"},
       {"", ""},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},                // UTF-8 stays
-      {"a\x01z", "a\xE2\x90\x81z"},                  // U+2401
-      {std::string("a\0z", 3), "a\xE2\x90\x80z"},    // NUL as U+2400
-      {"tab\there", "tab\xE2\x90\x89here"},          // U+2409
-      {"del\x7f", "del\xE2\x90\xA1"},                // U+2421
+      {"caf\xC3\xA9", "caf\xC3\xA9"},  // UTF-8 stays
+      {"a\x01z", "a\\x01z"},           // control characters spelled out
+      {std::string("a\0z", 3), "a\\x00z"},
+      {"tab\there", "tab\\x09here"},
+      {"del\x7f", "del\\x7F"},
       {"bad\xFF", "bad\\xFF"},                       // not UTF-8
       {"\xC3", "\\xC3"},                             // cut short
       {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong
@@ -77,11 +77,14 @@ TEST(Picture, OnlyTheSvgElementWithTermsShown) {
   const std::string svg =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE svg>\n<svg width=\"1pt\">\n"
       "<!-- a&amp;b\x01 -->\n<g id=\"node1\" class=\"node\">\n<title>t0</title>\n"
-      "<text>a&amp;b\x01\xFF</text>\n</g>\n</svg>\n";
+      "<a xlink:title=\"c\x02\">\n<text>a&amp;b\x01\xFF</text>\n</g>\n</svg>\n";
   const std::string shown = web::page_svg(svg);
   EXPECT_EQ(shown.rfind("<svg", 0), 0u) << shown;
   EXPECT_EQ(shown.find("<!--"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("<text>a&amp;b\xE2\x90\x81\\xFF</text>\n</g>\n</svg>\n"), std::string::npos)
+  EXPECT_NE(shown.find("<a xlink:title=\"c\\x02\">\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("<text>a&amp;b<tspan class=\"byte\">\\x01</tspan><tspan class=\"byte\">"
+                       "\\xFF</tspan></text>\n</g>\n</svg>\n"),
+            std::string::npos)
       << shown;
 }
 

@@ -6,6 +6,25 @@ function termHref(text) {
   return "/term/" + encodeURIComponent(text);
 }
 
+// A term's text as the pages show it: control characters, which fonts do
+// not draw, spelled \xNN and set apart from the text around them.
+function showTerm(element, text) {
+  if (text === "") {
+    element.textContent = "(the empty term)";
+    return;
+  }
+  text.split(/([\u0000-\u001f\u007f])/).forEach((part, i) => {
+    if (i % 2 === 0) {
+      if (part !== "") element.append(part);
+      return;
+    }
+    const mark = document.createElement("span");
+    mark.className = "byte";
+    mark.textContent = "\\x" + part.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0");
+    element.append(mark);
+  });
+}
+
 function setUpSuggestions(input) {
   const list = document.getElementById(input.dataset.suggest);
   if (!list) return;
@@ -28,7 +47,7 @@ function setUpSuggestions(input) {
           const item = document.createElement("li");
           const link = document.createElement("a");
           link.href = termHref(term);
-          link.textContent = term === "" ? "(the empty term)" : term;
+          showTerm(link, term);
           item.appendChild(link);
           list.appendChild(item);
         }
@@ -121,7 +140,7 @@ function childItem(term, level, above) {
   link.setAttribute("aria-level", String(level));
   link.dataset.key = key;
   link.dataset.api = "/api/v1/terms/" + key;
-  link.textContent = term.term === "" ? "(the empty term)" : term.term;
+  showTerm(link, term.term);
   li.appendChild(link);
   const cycle = above.includes(key);
   if (term.narrower > 0 && !cycle) link.setAttribute("aria-expanded", "false");
@@ -212,3 +231,19 @@ function setUpTree(tree) {
 }
 
 document.querySelectorAll("[role=tree]").forEach(setUpTree);
+
+// A picture wider or taller than its box opens on the page's own term:
+// the box scrolls to bring that term's node to its middle.
+function centrePicture(box) {
+  const here = box.dataset.term;
+  for (const link of box.querySelectorAll("a")) {
+    if ((link.getAttribute("href") || link.getAttribute("xlink:href")) !== here) continue;
+    const node = link.getBoundingClientRect();
+    const frame = box.getBoundingClientRect();
+    box.scrollLeft += node.left + node.width / 2 - (frame.left + frame.width / 2);
+    box.scrollTop += node.top + node.height / 2 - (frame.top + frame.height / 2);
+    return;
+  }
+}
+
+document.querySelectorAll(".picture-scroll[data-term]").forEach(centrePicture);
