@@ -246,6 +246,38 @@ async function axe(page, name) {
   }
 }
 
+// What a reader must see on some pages, whatever the width: headings in
+// words, no byte left to show as an empty box, the page's own term in view
+// in its picture.
+const headings = {"not-found": "No such term", "outage": "The database cannot be reached"};
+
+async function readable(page, name, label = name) {
+  if (headings[name]) {
+    const heading = await page.locator("main h1").textContent();
+    check(heading === headings[name], label + ": the heading is " + JSON.stringify(heading));
+  }
+  const text = await page.locator("main").innerText();
+  const unshown = text.match(/[\u0000-\u0008\u000b-\u001f\u007f\u2400-\u2426\ufffd]/u);
+  check(unshown === null, label + ": a character no font draws: " + JSON.stringify(unshown && unshown[0]));
+  if (name === "hostile") {
+    const bytes = await page.locator("main .terms .byte").allTextContents();
+    check(bytes.join(" ") === "\\x01 \\x1B \\x7F", label + ": the control characters are shown as " + bytes);
+  }
+  const box = page.locator(".picture-scroll[data-term]");
+  if (await box.count() === 1) {
+    const inView = await box.evaluate((element) => {
+      const frame = element.getBoundingClientRect();
+      for (const link of element.querySelectorAll("a")) {
+        if ((link.getAttribute("href") || link.getAttribute("xlink:href")) !== element.dataset.term) continue;
+        const node = link.getBoundingClientRect();
+        return node.right > frame.left && node.left < frame.right && node.bottom > frame.top && node.top < frame.bottom;
+      }
+      return false;
+    });
+    check(inView, label + ": the picture does not show the page's own term");
+  }
+}
+
 async function everyPage(browser, base) {
   for (const width of [["desktop", 1280, 800], ["phone", 390, 844]]) {
     // axe is injected as an inline script, which the pages' policy forbids,
@@ -261,6 +293,7 @@ async function everyPage(browser, base) {
       check(reply.status() === expected, name + ": status " + reply.status());
       await page.waitForLoadState("networkidle");
       check(await page.evaluate(() => window.__ran === undefined), name + ": a script from the data ran");
+      await readable(page, name, name + " (" + width[0] + ")");
       if (width[0] === "desktop") await axe(page, name);
       await page.screenshot({path: path.join(shots, name + "-" + width[0] + ".png"), fullPage: true});
       await page.close();
@@ -359,6 +392,7 @@ async function outage(browser, base, proxy) {
     return r.status() === 503 ? r : null;
   });
   check(reply.status() === 503, "during the outage: " + reply.status());
+  await readable(page, "outage");
   await axe(page, "outage");
   await page.screenshot({path: path.join(shots, "outage-desktop.png"), fullPage: true});
   await proxy.open();

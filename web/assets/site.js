@@ -240,7 +240,9 @@ function centrePicture(box) {
     if ((link.getAttribute("href") || link.getAttribute("xlink:href")) !== here) continue;
     const node = link.getBoundingClientRect();
     const frame = box.getBoundingClientRect();
-    box.scrollLeft += node.left + node.width / 2 - (frame.left + frame.width / 2);
+    // A node wider than the box shows the start of its text.
+    const across = node.width > frame.width ? node.left - frame.left - 8 : node.left + node.width / 2 - (frame.left + frame.width / 2);
+    box.scrollLeft += across;
     box.scrollTop += node.top + node.height / 2 - (frame.top + frame.height / 2);
     return;
   }
