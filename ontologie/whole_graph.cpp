@@ -1,6 +1,7 @@
 #include "ontologie/whole_graph.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ontologie/statements.h"
 
@@ -8,16 +9,72 @@ namespace ontologie {
 
 namespace {
 
+// The tables mostly hand their identifiers over in order already.
+void sort_ids(std::vector<TermId>& ids) {
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+}
+
 std::size_t distinct(std::vector<TermId>& ids) {
-  std::sort(ids.begin(), ids.end());
+  sort_ids(ids);
   return static_cast<std::size_t>(std::unique(ids.begin(), ids.end()) - ids.begin());
 }
+
+// Finds identifiers among a sorted set of distinct ones and numbers them by
+// their place in it. Identifiers lie close together as a rule: a bit for
+// each number of their range, with the count of the bits before each word,
+// answers at once; a range too wide for that falls back to a binary search.
+class IdIndex {
+ public:
+  explicit IdIndex(const std::vector<TermId>& ids) : ids_(ids) {
+    if (ids.empty()) return;
+    low_ = ids.front();
+    const std::uint64_t span = offset(ids.back());
+    if (span / 64 > ids.size() + 1024) return;  // sparse: no more than a word per identifier
+    bits_.assign(span / 64 + 1, 0);
+    for (TermId id : ids) {
+      std::uint64_t at = offset(id);
+      bits_[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    before_.resize(bits_.size());
+    std::uint32_t count = 0;
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+      before_[w] = count;
+      count += static_cast<std::uint32_t>(__builtin_popcountll(bits_[w]));
+    }
+  }
+
+  bool contains(TermId id) const {
+    if (bits_.empty()) return std::binary_search(ids_.begin(), ids_.end(), id);
+    if (id < low_ || offset(id) / 64 >= bits_.size()) return false;
+    std::uint64_t at = offset(id);
+    return (bits_[at / 64] >> (at % 64)) & 1;
+  }
+
+  // The place of id, which the set contains.
+  int place(TermId id) const {
+    if (bits_.empty())
+      return static_cast<int>(std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin());
+    std::uint64_t at = offset(id);
+    std::uint64_t lower = bits_[at / 64] & ((std::uint64_t{1} << (at % 64)) - 1);
+    return static_cast<int>(before_[at / 64] + __builtin_popcountll(lower));
+  }
+
+ private:
+  std::uint64_t offset(TermId id) const {
+    return static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(low_);
+  }
+
+  const std::vector<TermId>& ids_;
+  TermId low_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> before_;
+};
 
 // Every stored identifier, sorted.
 std::vector<TermId> stored_ids(Database& db, const Layout& layout) {
   std::vector<TermId> ids;
   db.each_row(sql::all_term_ids(layout), [&ids](const Row& row) { ids.push_back(row.number(0)); });
-  std::sort(ids.begin(), ids.end());
+  sort_ids(ids);
   return ids;
 }
 
@@ -33,9 +90,8 @@ std::vector<Relation> split_relations(Database& db, const Layout& layout,
     relations.push_back(Relation{row.number(0), row.number(1)});
   });
   const std::vector<TermId> stored = reading.get();
-  auto is_stored = [&stored](TermId id) {
-    return std::binary_search(stored.begin(), stored.end(), id);
-  };
+  const IdIndex index(stored);
+  auto is_stored = [&index](TermId id) { return index.contains(id); };
   auto kept = relations.begin();
   for (const Relation& relation : relations) {
     if (is_stored(relation.general) && is_stored(relation.specific))
@@ -75,10 +131,8 @@ WholeGraph load_whole_graph(Database& db, const Layout& layout) {
   }
   graph.ids.resize(distinct(graph.ids));
   graph.ids.shrink_to_fit();
-  auto node = [&graph](TermId id) {
-    return static_cast<int>(std::lower_bound(graph.ids.begin(), graph.ids.end(), id) -
-                            graph.ids.begin());
-  };
+  const IdIndex nodes(graph.ids);
+  auto node = [&nodes](TermId id) { return nodes.place(id); };
   graph.up.resize(graph.ids.size());
   for (const Relation& relation : relations) {
     if (relation.general != relation.specific) {
