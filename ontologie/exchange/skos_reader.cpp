@@ -7,7 +7,6 @@
 #include <deque>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "ontologie/exchange/block_input.h"
@@ -25,7 +24,7 @@ namespace {
 
 enum class Predicate { OTHER, TYPE, LABEL, BROADER, NARROWER, TOP_CONCEPT_OF, IN_SCHEME, HAS_TOP };
 
-Predicate predicate_of(const std::string& iri) {
+Predicate predicate_of(std::string_view iri) {
   static const std::pair<const char*, Predicate> known[] = {
       {vocabulary::kRdfType, Predicate::TYPE},
       {vocabulary::kPrefLabel, Predicate::LABEL},
@@ -70,8 +69,11 @@ struct ReadState {
     std::string_view operator()(std::size_t i) const { return (*concepts)[i].iri; }
   };
   FlatTextIndex<ConceptIri> index{ConceptIri{&concepts}};
-  std::unordered_map<std::string, Predicate> predicates;  // by the text in the file
-  std::size_t last = SIZE_MAX;                            // the concept met last
+  // Predicates by their text in the file: a file names few, so a short list
+  // looked through is quicker than hashing each statement's predicate.
+  std::vector<std::pair<std::string, Predicate>> predicates;
+  std::size_t last = SIZE_MAX;  // the concept met last
+  std::string expanded;         // the IRI of the node expanded last
   std::vector<Link> links;
   std::optional<InputError> error;
   std::vector<Warning> warnings;
@@ -111,28 +113,45 @@ std::string_view node_view(const SerdNode* node) {
 
 std::string node_text(const SerdNode* node) { return std::string(node_view(node)); }
 
-// The absolute IRI of a node, or a name for a blank node.
-std::string node_iri(ReadState& state, const SerdNode* node) {
-  if (node->type == SERD_BLANK) return "_:" + node_text(node);
+std::string_view chunk_view(const SerdChunk& chunk) {
+  return std::string_view(reinterpret_cast<const char*>(chunk.buf), chunk.len);
+}
+
+// The absolute IRI of a node, or a name for a blank node: the node's own
+// text where it is one, else state.expanded, valid until the next call.
+// A prefixed name is joined here rather than by serd, which formats and
+// allocates a node for each.
+std::string_view node_iri(ReadState& state, const SerdNode* node) {
+  std::string& iri = state.expanded;
+  if (node->type == SERD_BLANK) return iri.assign("_:").append(node_view(node));
   if (node->type == SERD_URI && (!state.has_base || has_scheme(node_view(node))))
-    return node_text(node);
-  SerdNode expanded = serd_env_expand_node(state.env, node);
-  if (expanded.buf == nullptr) {
-    if (node->type == SERD_CURIE && !state.error)
-      state.error.emplace(state.line, "undefined prefix in " + quoted(node_text(node)));
-    return node_text(node);
+    return node_view(node);
+  if (node->type == SERD_CURIE) {
+    SerdChunk prefix, suffix;
+    if (serd_env_expand(state.env, node, &prefix, &suffix) != SERD_SUCCESS) {
+      if (!state.error)
+        state.error.emplace(state.line, "undefined prefix in " + quoted(node_view(node)));
+      return node_view(node);
+    }
+    return iri.assign(chunk_view(prefix)).append(chunk_view(suffix));
   }
-  std::string iri = node_text(&expanded);
+  SerdNode expanded = serd_env_expand_node(state.env, node);
+  if (expanded.buf == nullptr) return node_view(node);
+  iri.assign(node_view(&expanded));
   serd_node_free(&expanded);
   return iri;
 }
 
+// Beyond this many, predicates are not remembered (a file of countless
+// predicates would make the list slow).
+constexpr std::size_t kPredicatesRemembered = 32;
+
 Predicate predicate_node(ReadState& state, const SerdNode* node) {
-  std::string text = node_text(node);
-  auto found = state.predicates.find(text);
-  if (found != state.predicates.end()) return found->second;
+  const std::string_view text = node_view(node);
+  for (const auto& [known, p] : state.predicates)
+    if (known == text) return p;
   Predicate p = predicate_of(node_iri(state, node));
-  state.predicates.emplace(std::move(text), p);
+  if (state.predicates.size() < kPredicatesRemembered) state.predicates.emplace_back(text, p);
   return p;
 }
 
