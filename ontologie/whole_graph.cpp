@@ -118,8 +118,9 @@ WholeGraph load_whole_graph(Database& db, const Layout& layout) {
   }
   graph.with_specific = distinct(generals);
   graph.with_general = distinct(specifics);
-  generals.clear();
-  specifics.clear();
+  // Freed, not just emptied: the graph built next needs the room.
+  std::vector<TermId>().swap(generals);
+  std::vector<TermId>().swap(specifics);
 
   for (const Relation& relation : relations) {
     if (relation.general == relation.specific) {
