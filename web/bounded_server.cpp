@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace web {
@@ -45,10 +46,10 @@ class DeadlineStream : public httplib::Stream {
  public:
   DeadlineStream(socket_t sock, const ConnectionLimits& limits) : sock_(sock), limits_(limits) {}
 
-  // Waits for the next request on the connection and starts its deadline;
-  // false when none comes in time.
-  bool next_request() {
-    if (begin_ == end_ && !wait_for(sock_, POLLIN, limits_.keep_alive)) return false;
+  // Waits up to wait for the next request on the connection and starts
+  // its deadline; false when none has come.
+  bool next_request(milliseconds wait) {
+    if (begin_ == end_ && !wait_for(sock_, POLLIN, wait)) return false;
     deadline_ = Clock::now() + limits_.whole_request;
     return true;
   }
@@ -129,6 +130,23 @@ class DeadlineStream : public httplib::Stream {
   bool failed_ = false;
 };
 
+// An idle kept connection looks this often whether the server is stopping,
+// so that a stop does not wait out its keep-alive time.
+const milliseconds kStopCheck{100};
+
+// Waits for a connection's next request while the server runs (its
+// listening socket is open).
+bool next_request(DeadlineStream& stream, const ConnectionLimits& limits,
+                  const std::atomic<socket_t>& listening) {
+  Clock::time_point until = Clock::now() + limits.keep_alive;
+  while (listening != INVALID_SOCKET) {
+    auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
+    if (left.count() <= 0) return false;
+    if (stream.next_request(std::min(left, kStopCheck))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool BoundedServer::process_and_close_socket(socket_t sock) {
@@ -137,7 +155,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
   DeadlineStream stream(sock, limits_);
   bool answered = true;
   for (std::size_t left = limits_.requests_per_connection; left > 0; --left) {
-    if (svr_sock_ == INVALID_SOCKET || !stream.next_request()) break;
+    if (!next_request(stream, limits_, svr_sock_)) break;
     bool closed = false;
     bool last = left == 1 || svr_sock_ == INVALID_SOCKET;
     answered = process_request(stream, last, closed, [](httplib::Request&) {});
