@@ -3,6 +3,7 @@
 #ifndef ONTOLOGIE_EXCHANGE_UTF8_H_
 #define ONTOLOGIE_EXCHANGE_UTF8_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace ontologie::exchange {
@@ -10,6 +11,10 @@ namespace ontologie::exchange {
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong
 // forms, no surrogates, nothing above U+10FFFF.
 bool is_utf8(std::string_view text);
+
+// The length of the well-formed sequence that starts at text[i] (1 for
+// ASCII), or 0 when the bytes there are not one.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
 
 }  // namespace ontologie::exchange
 
