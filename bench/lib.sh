@@ -275,6 +275,7 @@ phase_size() {
 
 # --- the cluster ---------------------------------------------------------------
 cluster_server_pid=""
+tcp_server_pid=""
 direct_server_pid=""
 
 stop_pid_and_children() {
@@ -288,8 +289,9 @@ stop_pid_and_children() {
 
 stop_cluster() {
   stop_pid_and_children "$cluster_server_pid"
+  stop_pid_and_children "$tcp_server_pid"
   stop_pid_and_children "$direct_server_pid"
-  cluster_server_pid="" direct_server_pid=""
+  cluster_server_pid="" tcp_server_pid="" direct_server_pid=""
   [ ! -f "${work:-}/cluster/nodes" ] || scripts/cluster stop "$work/cluster" >/dev/null 2>&1 || true
 }
 
@@ -298,7 +300,7 @@ stop_cluster() {
 start_server_on() {
   started_port=$(pick_port)
   # shellcheck disable=SC1090  # the settings of the cluster or of one node
-  (. "$1" && ONTOLOGIE_DB_SOCKET='' ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$started_port \
+  (. "$1" && ONTOLOGIE_KB_ADDRESS=127.0.0.1 ONTOLOGIE_KB_PORT=$started_port \
     exec "$build/bin/server" 2>/dev/null </dev/null) &
   started_pid=$!
   for _ in $(seq 1 50); do
@@ -308,9 +310,11 @@ start_server_on() {
   return 1
 }
 
-# The cluster behind HAProxy, preloaded as the single database is, with two
-# servers: cluster_port's through HAProxy, direct_port's straight to the
-# writer node (node 1, the first that HAProxy sends to), over TCP as well.
+# The cluster behind HAProxy, preloaded as the single database is, with three
+# servers: cluster_port's through HAProxy's Unix socket, as the layout ships
+# it for a server beside HAProxy, tcp_port's through its TCP port, and
+# direct_port's straight to the writer node (node 1, the first that HAProxy
+# sends to) over TCP.
 start_cluster() {
   # The nodes' user must pass through the work folder to their own.
   chmod 711 "$work"
@@ -321,6 +325,10 @@ start_cluster() {
     --to "$first_size") || return 1
   start_server_on "$work/cluster/env" || return 1
   cluster_server_pid=$started_pid cluster_port=$started_port
+  sed "s/^export ONTOLOGIE_DB_HOST=.*/export ONTOLOGIE_DB_HOST=127.0.0.1/" "$work/cluster/env" \
+    >"$work/cluster-tcp.env"
+  start_server_on "$work/cluster-tcp.env" || return 1
+  tcp_server_pid=$started_pid tcp_port=$started_port
   start_server_on "$work/cluster/node1/env" || return 1
   direct_server_pid=$started_pid direct_port=$started_port
 }
@@ -354,8 +362,9 @@ pin_cluster() {
   done
   # A server's children come and go with their connections; one that ended
   # meanwhile needs no moving.
-  for pid in "$cluster_server_pid" "$direct_server_pid" \
-    $(ps -o pid= --ppid "$cluster_server_pid") $(ps -o pid= --ppid "$direct_server_pid"); do
+  for pid in "$cluster_server_pid" "$tcp_server_pid" "$direct_server_pid" \
+    $(ps -o pid= --ppid "$cluster_server_pid") $(ps -o pid= --ppid "$tcp_server_pid") \
+    $(ps -o pid= --ppid "$direct_server_pid"); do
     taskset -a -p -c "$2" "$pid" >/dev/null 2>&1 || true
   done
   return $rc
@@ -369,14 +378,14 @@ haproxy_run_seconds() {  # haproxy_run_seconds SIDES_THROUGH_HAPROXY
 
 # 16 connections of insterm alone and of general alone, in each round, by
 # one server on the single database (side "single") and by servers on three
-# Galera nodes: through HAProxy ("cluster"), through HAProxy with its own
-# cores ("pinned") and straight to the writer node ("direct"). The two sides
-# through HAProxy run longest: together they put cluster_total_seconds of
-# load through it. Every reply is checked, but a wrong one is counted (the
+# Galera nodes: through HAProxy's socket ("cluster"), through its TCP port
+# ("tcp"), through its socket with HAProxy on cores of its own ("pinned") and
+# straight to the writer node ("direct"). The sides through HAProxy run
+# longest: together they put cluster_total_seconds of load through it. Every reply is checked, but a wrong one is counted (the
 # summary shows them) rather than ending the phase, as is a healthy node
 # that HAProxy marked down, which cuts the commands in flight.
 phase_cluster() {
-  local round mix side port rows options sides=(single cluster pinned direct) all_cores
+  local round mix side port rows options sides=(single cluster tcp pinned direct) all_cores
   local run_seconds launcher length
   say "cluster"
   start_cluster || { failed "cluster start"; stop_cluster; return 0; }
@@ -384,14 +393,14 @@ phase_cluster() {
   all_cores=$(allowed_cores | paste -sd,)
   if [ -z "$haproxy_cores" ]; then
     say "cluster: $(allowed_cores | wc -l) cores: too few to give HAProxy its own; no pinned side"
-    sides=(single cluster direct)
+    sides=(single cluster tcp direct)
     rm -f "$out/cluster_cores.csv"
-    run_seconds=$(haproxy_run_seconds 1)
+    run_seconds=$(haproxy_run_seconds 2)
   else
     say "cluster: the pinned side gives HAProxy cores $haproxy_cores, the rest $other_cores"
     printf 'haproxy_cores,other_cores\n"%s","%s"\n' "$haproxy_cores" "$other_cores" \
       >"$out/cluster_cores.csv"
-    run_seconds=$(haproxy_run_seconds 2)
+    run_seconds=$(haproxy_run_seconds 3)
   fi
   echo "round,side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,p99_us,mean_us,max_us" >"$out/cluster.csv"
   for round in $(seq 1 "$rounds"); do
@@ -403,6 +412,7 @@ phase_cluster() {
         case $side in
           single) port=$kb_port length=$seconds ;;
           direct) port=$direct_port length=$seconds ;;
+          tcp) port=$tcp_port ;;
           pinned)
             pin_cluster "$haproxy_cores" "$other_cores" || failed "pinning the cluster"
             launcher=(taskset -c "$other_cores")

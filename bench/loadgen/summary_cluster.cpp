@@ -1,6 +1,7 @@
 // The cluster rows of the summary: the servers' throughput on a Galera
-// cluster, through HAProxy, through HAProxy on cores of its own and straight
-// to the writer node, each beside one server on a single database.
+// cluster, through HAProxy's Unix socket, through its TCP port, through its
+// socket with HAProxy on cores of its own and straight to the writer node,
+// each beside one server on a single database.
 #include <string>
 #include <vector>
 
@@ -38,8 +39,9 @@ std::vector<RoundValues> cluster_rounds(const CsvTable& cluster, const std::stri
   return rounds;
 }
 
-// Only the plain way through HAProxy has a target: the other two show how
-// much of its gap is the proxy's share of the cores and how much the hop.
+// Only the way through HAProxy that the layout ships has a target: the
+// others show what the socket saves, how much of the gap is the proxy's
+// share of the cores and how much the hop.
 constexpr Target kInsterm{"≥ 0.50", 0.50, true};
 constexpr Target kGeneral{"≥ 0.80", 0.80, true};
 constexpr Target kNone{"–", 0, true};
@@ -54,7 +56,8 @@ std::string side_text(const std::string& side, const CsvTable& cores) {
   if (side == "pinned")
     return "HAProxy alone on cores " + cores.find({}, "haproxy_cores") + " and three Galera nodes";
   if (side == "direct") return "straight to the writer of three Galera nodes";
-  return "HAProxy and three Galera nodes";
+  if (side == "tcp") return "HAProxy's TCP port and three Galera nodes";
+  return "HAProxy's socket and three Galera nodes";
 }
 
 std::string side_rows(const CsvTable& cluster, const CsvTable& cores, const std::string& side) {
@@ -97,11 +100,12 @@ double column_sum(const CsvTable& cluster, const char* column,
 
 std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks, const CsvTable& cores) {
   std::string rows;
-  for (const char* side : {"cluster", "pinned", "direct"}) rows += side_rows(cluster, cores, side);
+  for (const char* side : {"cluster", "tcp", "pinned", "direct"})
+    rows += side_rows(cluster, cores, side);
   if (!cluster.rows().empty()) {
     constexpr Target kLoad{"≥ 600", 600, true};
     constexpr Target kWrong{"0", 0, false};
-    double seconds = column_sum(cluster, "seconds", {"cluster", "pinned"});
+    double seconds = column_sum(cluster, "seconds", {"cluster", "tcp", "pinned"});
     rows += table_row("Load through HAProxy, 16 connections, insterm and general (s)",
                       number_text(seconds, 0), "", "", kLoad.text, verdict(true, seconds, kLoad));
     double errors = column_sum(cluster, "errors", {});

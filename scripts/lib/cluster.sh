@@ -93,14 +93,15 @@ initialise_nodes() {  # every node without data, at once
   [ $failed = 0 ] || die "initialising a node failed; see $dir/node*/install.log"
 }
 
-socket_of() {  # a socket path short enough for the platform's limit
-  local path
-  path="$(node_dir "$1")/mysql.sock"
-  if [ ${#path} -gt 100 ]; then
-    path="/tmp/ontologie-cluster-$(id -u)-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)-$1.sock"
-  fi
-  echo "$path"
+# short_socket PATH NAME: PATH, or where it is too long for the platform's
+# limit on a socket's path, a path under /tmp that NAME and the folder make
+# unique.
+short_socket() {
+  if [ ${#1} -le 100 ]; then echo "$1"; return; fi
+  echo "/tmp/ontologie-cluster-$(id -u)-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)-$2.sock"
 }
+
+socket_of() { short_socket "$(node_dir "$1")/mysql.sock" "$1"; }
 
 provider_options() {  # the options of galera.cnf and node N's addresses
   local common
@@ -261,12 +262,10 @@ haproxy_config() {  # the shipped file, with a log, a stats socket and the nodes
     "$conf/haproxy.cfg"
 }
 
-haproxy_socket() {  # the stats socket, at a path short enough for the platform's limit
-  local path="$dir/haproxy.sock"
-  [ ${#path} -le 100 ] ||
-    path="/tmp/ontologie-cluster-$(id -u)-$(printf '%s' "$dir" | cksum | cut -d' ' -f1)-haproxy.sock"
-  echo "$path"
-}
+haproxy_socket() { short_socket "$dir/haproxy.sock" haproxy; }  # its stats socket
+# The database frontends' Unix sockets, for the programs on this machine.
+db_socket() { short_socket "$dir/galera.sock" galera; }
+db_read_socket() { short_socket "$dir/galera_read.sock" galera_read; }
 
 start_haproxy() {
   local n
@@ -276,8 +275,10 @@ start_haproxy() {
   ONTOLOGIE_KB_SERVER1="127.0.0.1:$(kb_port 2)"
   ONTOLOGIE_KB_SERVER2="127.0.0.1:$(kb_port 3)"
   ONTOLOGIE_DB_READ_FRONTEND="127.0.0.1:$(db_read_frontend_port)"
+  ONTOLOGIE_DB_SOCKET_FRONTEND=$(db_socket)
+  ONTOLOGIE_DB_READ_SOCKET_FRONTEND=$(db_read_socket)
   export ONTOLOGIE_DB_FRONTEND ONTOLOGIE_KB_FRONTEND ONTOLOGIE_KB_SERVER1 ONTOLOGIE_KB_SERVER2 \
-    ONTOLOGIE_DB_READ_FRONTEND
+    ONTOLOGIE_DB_READ_FRONTEND ONTOLOGIE_DB_SOCKET_FRONTEND ONTOLOGIE_DB_READ_SOCKET_FRONTEND
   for n in $(node_numbers); do export "ONTOLOGIE_NODE$n=127.0.0.1:$(node_port "$n")"; done
   stop_pid "$dir/haproxy.pid"
   rm -f "$dir/haproxy.pid"
@@ -305,11 +306,13 @@ wait_haproxy_ready() {  # until a login through HAProxy works (30 s)
   die "HAProxy sends no connection to a node"
 }
 
-write_env_file() {  # write_env_file FILE PORT [SOCKET]
+# write_env_file FILE HOST PORT [SOCKET]: the client library takes the socket
+# for the host "localhost" and TCP to the port otherwise.
+write_env_file() {
   cat >"$1" <<ENV
-export ONTOLOGIE_DB_HOST=127.0.0.1
-export ONTOLOGIE_DB_PORT=$2
-export ONTOLOGIE_DB_SOCKET='${3:-}'
+export ONTOLOGIE_DB_HOST=$2
+export ONTOLOGIE_DB_PORT=$3
+export ONTOLOGIE_DB_SOCKET='${4:-}'
 export ONTOLOGIE_DB_USER=ontologie
 export ONTOLOGIE_DB_NAME=ontologie
 read -r ONTOLOGIE_DB_PASSWORD <'$dir/password'; export ONTOLOGIE_DB_PASSWORD
@@ -319,9 +322,11 @@ ENV
 
 write_env_files() {
   local n
-  write_env_file "$dir/env" "$(db_frontend_port)"
+  # The programs of this machine reach HAProxy through its socket, as a
+  # server beside HAProxy should; the port stays for those that need TCP.
+  write_env_file "$dir/env" localhost "$(db_frontend_port)" "$(db_socket)"
   for n in $(node_numbers); do
-    write_env_file "$(node_dir "$n")/env" "$(node_port "$n")" "$(socket_of "$n")"
+    write_env_file "$(node_dir "$n")/env" 127.0.0.1 "$(node_port "$n")" "$(socket_of "$n")"
   done
 }
 
@@ -368,17 +373,18 @@ remove_isolation() {
   if as_root nft list table ip "$table" >/dev/null 2>&1; then as_root nft delete table ip "$table"; fi
 }
 
-# The web services: each reads through HAProxy's frontend for reads, as the
-# account ontologie_web, which may only read the server's tables.
+# The web services: each reads through the socket of HAProxy's frontend for
+# reads, as the account ontologie_web, which may only read the server's
+# tables.
 web_count() { cat "$dir/web" 2>/dev/null || echo 0; }
 
 start_web() {  # start_web N: web service N, once it accepts connections (30 s)
   local program=${ONTOLOGIE_BUILD:-$root/build}/bin/ontologie pidfile="$dir/web$1.pid"
   [ -x "$program" ] || die "no $program; build it (scripts/build) or set ONTOLOGIE_BUILD"
   port_free "$(web_port "$1")" || die "port $(web_port "$1"), of this cluster's range, is taken"
-  (export ONTOLOGIE_DB_HOST=127.0.0.1 ONTOLOGIE_DB_PORT ONTOLOGIE_DB_SOCKET='' \
+  (export ONTOLOGIE_DB_HOST=localhost ONTOLOGIE_DB_PORT ONTOLOGIE_DB_SOCKET \
      ONTOLOGIE_DB_USER=ontologie_web ONTOLOGIE_DB_NAME=ontologie ONTOLOGIE_DB_PASSWORD
-   ONTOLOGIE_DB_PORT=$(db_read_frontend_port)
+   ONTOLOGIE_DB_PORT=$(db_read_frontend_port) ONTOLOGIE_DB_SOCKET=$(db_read_socket)
    read -r ONTOLOGIE_DB_PASSWORD <"$dir/web.password"
    setsid "$program" serve --listen "127.0.0.1:$(web_port "$1")" </dev/null \
      >>"$dir/web$1.log" 2>&1 &

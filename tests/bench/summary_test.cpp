@@ -125,8 +125,8 @@ TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
       "round,side,mix,target,connections,command,requests,errors,seconds,throughput_rps,p50_us,"
       "p99_us,mean_us,max_us\n";
   const char* what =
-      "| Cluster throughput, insterm, 16 connections: HAProxy and three Galera nodes vs one "
-      "database (requests/s) | ";
+      "| Cluster throughput, insterm, 16 connections: HAProxy's socket and three Galera nodes vs "
+      "one database (requests/s) | ";
   struct Case {
     const char* name;
     std::string rows;
@@ -149,8 +149,11 @@ TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
        std::string(what) + "490 | 1000 | 0.49 | ≥ 0.50 | **missed** |"},
       {"GeneralTarget",
        cluster_row(1, "single", 1000, 0, "general") + cluster_row(1, "cluster", 790, 0, "general"),
-       "| Cluster throughput, general, 16 connections: HAProxy and three Galera nodes vs one "
-       "database (requests/s) | 790 | 1000 | 0.79 | ≥ 0.80 | **missed** |"},
+       "| Cluster throughput, general, 16 connections: HAProxy's socket and three Galera nodes vs "
+       "one database (requests/s) | 790 | 1000 | 0.79 | ≥ 0.80 | **missed** |"},
+      {"Tcp", cluster_row(1, "single", 1000) + cluster_row(1, "tcp", 600),
+       "| Cluster throughput, insterm, 16 connections: HAProxy's TCP port and three Galera nodes "
+       "vs one database (requests/s) | 600 | 1000 | 0.60 | – |  |"},
       {"Pinned", cluster_row(1, "single", 1000) + cluster_row(1, "pinned", 700),
        "| Cluster throughput, insterm, 16 connections: HAProxy alone on cores 13,14 and three "
        "Galera nodes vs one database (requests/s) | 700 | 1000 | 0.70 | – |  |"},
@@ -161,11 +164,12 @@ TEST(ClusterRows, ShowTheMedianRoundOfClusterAgainstOneDatabase) {
        "| Wrong replies (cluster phase) | 3 |  |  | 0 | **missed** |"},
       {"NoWrongReplies", cluster_row(1, "single", 1000) + cluster_row(1, "direct", 500),
        "| Wrong replies (cluster phase) | 0 |  |  | 0 | met |"},
-      // The two sides through HAProxy count, the single database and the
+      // The three sides through HAProxy count, the single database and the
       // direct side do not.
       {"LoadThroughHaproxy",
        cluster_row(1, "single", 1000, 0, "insterm", 100) +
-           cluster_row(1, "cluster", 500, 0, "insterm", 300) +
+           cluster_row(1, "cluster", 500, 0, "insterm", 200) +
+           cluster_row(1, "tcp", 500, 0, "insterm", 100) +
            cluster_row(1, "pinned", 500, 0, "general", 299) +
            cluster_row(1, "direct", 500, 0, "general", 100),
        "| Load through HAProxy, 16 connections, insterm and general (s) | 599 |  |  | ≥ 600 | "

@@ -82,14 +82,24 @@ std::vector<int> TestCluster::serve(int count) {
   return ports;
 }
 
-int TestCluster::port(int node) const {
-  std::string file = node == 0 ? dir_ + "/env" : dir_ + "/node" + std::to_string(node) + "/env";
-  return std::stoi(testsupport::env_file_value(file, "ONTOLOGIE_DB_PORT"));
+std::string TestCluster::env_file(int node) const {
+  return node == 0 ? dir_ + "/env" : dir_ + "/node" + std::to_string(node) + "/env";
 }
 
+int TestCluster::port(int node) const {
+  return std::stoi(testsupport::env_file_value(env_file(node), "ONTOLOGIE_DB_PORT"));
+}
+
+// Through HAProxy, a program connects as the cluster's env file says (its
+// Unix socket, as a server beside HAProxy does); to a node, over TCP.
 testsupport::EnvOverrides TestCluster::env(int node) const {
-  return {{"ONTOLOGIE_DB_HOST", "127.0.0.1"},   {"ONTOLOGIE_DB_PORT", std::to_string(port(node))},
-          {"ONTOLOGIE_DB_SOCKET", ""},          {"ONTOLOGIE_DB_USER", "ontologie"},
+  std::string host = "127.0.0.1", socket;
+  if (node == 0) {
+    host = testsupport::env_file_value(env_file(0), "ONTOLOGIE_DB_HOST");
+    socket = testsupport::env_file_value(env_file(0), "ONTOLOGIE_DB_SOCKET");
+  }
+  return {{"ONTOLOGIE_DB_HOST", host},          {"ONTOLOGIE_DB_PORT", std::to_string(port(node))},
+          {"ONTOLOGIE_DB_SOCKET", socket},      {"ONTOLOGIE_DB_USER", "ontologie"},
           {"ONTOLOGIE_DB_PASSWORD", password_}, {"ONTOLOGIE_DB_NAME", "ontologie"}};
 }
 

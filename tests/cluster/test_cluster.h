@@ -94,6 +94,7 @@ class TestCluster {
   // scripts/cluster ACTION [N] DIR [ARGUMENT]; its standard output.
   std::string script(const std::string& action, int node = 0,
                      const std::string& argument = "") const;
+  std::string env_file(int node) const;  // node 0: HAProxy
   int port(int node) const;
 
   std::string dir_;
