@@ -10,6 +10,7 @@ class Suggestion : public OntologieTest {
  protected:
   void SetUp() override {
     OntologieTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
     create_tables();
     for (const std::string term : {"Labrador", "labradors", "lab", "dog", "wide2", "wide10"}) {
       add_term(term);
