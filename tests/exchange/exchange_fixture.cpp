@@ -1,6 +1,10 @@
 #include "tests/exchange/exchange_fixture.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 void ExchangeTest::add_sample() {
   create_tables();
@@ -42,7 +46,16 @@ std::set<std::pair<std::string, std::string>> ExchangeTest::stored_relations() {
 }
 
 std::string ExchangeTest::file_with(const std::string& name, const std::string& content) {
-  const std::string path = ::testing::TempDir() + db->name() + "-" + name;
+  if (folder_.empty()) {
+    std::string pattern = ::testing::TempDir() + db->name() + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
+    folder_ = pattern;
+  }
+  const std::string path = folder_ + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
+}
+
+void ExchangeTest::TearDown() {
+  if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }

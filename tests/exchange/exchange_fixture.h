@@ -21,8 +21,14 @@ class ExchangeTest : public OntologieTest {
   std::set<std::string> stored_terms();
   std::set<std::pair<std::string, std::string>> stored_relations();
 
-  // A file with this content in the test's temporary folder; its path.
+  // A file with this content in the test's own folder, which goes with the
+  // test; its path.
   std::string file_with(const std::string& name, const std::string& content);
+
+  void TearDown() override;
+
+ private:
+  std::string folder_;
 };
 
 #endif  // ONTOLOGIE_TESTS_EXCHANGE_EXCHANGE_FIXTURE_H_
