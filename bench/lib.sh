@@ -381,9 +381,10 @@ haproxy_run_seconds() {  # haproxy_run_seconds SIDES_THROUGH_HAPROXY
 # Galera nodes: through HAProxy's socket ("cluster"), through its TCP port
 # ("tcp"), through its socket with HAProxy on cores of its own ("pinned") and
 # straight to the writer node ("direct"). The sides through HAProxy run
-# longest: together they put cluster_total_seconds of load through it. Every reply is checked, but a wrong one is counted (the
-# summary shows them) rather than ending the phase, as is a healthy node
-# that HAProxy marked down, which cuts the commands in flight.
+# longest: together they put cluster_total_seconds of load through it. Every
+# reply is checked, but a wrong one is counted (the summary shows them)
+# rather than ending the phase, as is a healthy node that HAProxy marked
+# down, which cuts the commands in flight.
 phase_cluster() {
   local round mix side port rows options sides=(single cluster tcp pinned direct) all_cores
   local run_seconds launcher length
