@@ -70,7 +70,8 @@ void suggest_terms(const std::string& missing, Context& ctx) {
 
 // Results that did not reach standard output are lost whatever the command
 // found, so every run whose output failed, help included, ends here with
-// status 2; the command's own word on the same failure is left out.
+// status 2; the command's own word on the same failure is left out. (A
+// reader that went away has ended the run in the buffer already.)
 int with_output_written(int status, std::optional<Error> failure, const OutputBuffer& buffer,
                         Context* ctx) {
   std::cout.flush();

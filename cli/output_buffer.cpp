@@ -3,12 +3,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace ontologie::cli {
 
 namespace {
 
 const std::size_t kBufferBytes = 1 << 16;
+
+// The reader went away, as `head` does once it has its lines: nothing is
+// wrong and nothing is left to do. Ending by the signal itself gives every
+// caller what it expects of a filter whose pipe closed (a shell sees 128 +
+// SIGPIPE, a parent sees the signal), whatever the database client library
+// has made of its disposition, which it ignores for its own sockets.
+[[noreturn]] void end_as_by_sigpipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+  std::raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
+}
 
 }  // namespace
 
@@ -23,6 +39,7 @@ bool OutputBuffer::drain() {
   while (error_ == 0 && next < pptr()) {
     ssize_t written = ::write(fd_, next, pptr() - next);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EPIPE) end_as_by_sigpipe();
     if (written <= 0) {
       error_ = written < 0 ? errno : EIO;
       break;

@@ -1,5 +1,7 @@
 // Standard output as a stream buffer that remembers why a write failed, so
-// that a run can end by saying its results were lost and why.
+// that a run can end by saying its results were lost and why. A reader that
+// went away (EPIPE) is no failure: the program then ends at once, silently,
+// killed by SIGPIPE as a filter without a handler would be.
 #ifndef ONTOLOGIE_CLI_OUTPUT_BUFFER_H_
 #define ONTOLOGIE_CLI_OUTPUT_BUFFER_H_
 

@@ -1,5 +1,8 @@
 // Results that cannot be written are lost: every command says so and ends
-// with status 2, whatever it found, on both layouts.
+// with status 2, whatever it found, on both layouts. A reader that went away
+// wanted no more of them: the run ends silently, as by SIGPIPE.
+#include <csignal>
+
 #include "tests/ontologie/fixture.h"
 
 namespace {
@@ -16,6 +19,18 @@ class LostOutput : public OntologieTest {
                                      testsupport::bin_path("ontologie")};
     argv.insert(argv.end(), args.begin(), args.end());
     return testsupport::run_program(argv, input, db->env());
+  }
+
+  // ontologie with its standard output on a pipe whose reader has already
+  // ended, as after `ontologie terms | head -1` once head has its line.
+  // SIGPIPE stays ignored, as the test runner leaves it (and the database
+  // client library makes it), so that every write fails with EPIPE.
+  ProcessResult run_into_closed_pipe(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"/bin/bash", "-c",
+                                     "exec 4> >(exit 0); wait $!; exec \"$0\" \"$@\" >&4 4>&-",
+                                     testsupport::bin_path("ontologie")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::run_program(argv, "", db->env());
   }
 };
 
@@ -52,6 +67,20 @@ TEST_P(LostOutput, EveryCommandReportsAFailedWrite) {
               "ontologie: standard output: the results could not be written: "
               "No space left on device\n")
         << shown;
+  }
+}
+
+TEST_P(LostOutput, AReaderThatLeftEndsTheRunAsBySigpipe) {
+  create_tables();
+  add_term("a");
+  add_term("b");
+  add_relation("a", "b");
+  add_relation("b", "a");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"terms"}, {"check"}, {"paths", "a"}, {"export"}, {"--help"}}) {
+    const ProcessResult result = run_into_closed_pipe(args);
+    EXPECT_EQ(result.status, 128 + SIGPIPE) << args[0] << ": " << result.err;
+    EXPECT_EQ(result.err, "") << args[0];
   }
 }
 
