@@ -7,14 +7,19 @@ namespace ontologie::cli {
 CommandAction add_paths(CLI::App& command) {
   auto term = add_term_argument(command, "TERM", "a stored term");
   return [term](Context& ctx) {
-    each_path_up(ctx.db(), ctx.layout(), *term, [&ctx](const std::vector<std::string_view>& path) {
+    auto print = [&ctx](const std::vector<std::string_view>& path,
+                        std::optional<std::string_view> loops_to) {
       const char* separator = "";
       for (std::string_view text : path) {
         ctx.out() << separator << text;
         separator = " > ";
       }
+      // Without the mark, a path stopped by a cycle would read as one that
+      // reaches a top term.
+      if (loops_to) ctx.out() << "\tloops to " << *loops_to;
       ctx.out() << '\n';
-    });
+    };
+    each_path_up(ctx.db(), ctx.layout(), *term, print);
     return EXIT_OK;
   };
 }

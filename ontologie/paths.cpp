@@ -13,9 +13,9 @@ namespace {
 
 // Hands visit every path from start up through reach that cannot go on
 // without repeating a term. Each term's generalisations are taken in
-// bytewise order, so the paths come out sorted.
-void visit_paths(Reach& reach, TermId start,
-                 const std::function<void(const std::vector<std::string_view>& path)>& visit) {
+// bytewise order, so the paths come out sorted, and the first of a path's
+// last term is where its cycle closes, if it has any.
+void visit_paths(Reach& reach, TermId start, const PathVisitor& visit) {
   auto by_text = [&reach](TermId a, TermId b) { return reach.text.at(a) < reach.text.at(b); };
   for (auto& entry : reach.next) std::sort(entry.second.begin(), entry.second.end(), by_text);
   static const std::vector<TermId> kNone;
@@ -37,7 +37,10 @@ void visit_paths(Reach& reach, TermId start,
   auto hand_over = [&]() {
     texts.clear();
     for (TermId id : path) texts.push_back(reach.text.at(id));
-    visit(texts);
+    const std::vector<TermId>& ups = generalisations(path.back());
+    std::optional<std::string_view> loops_to;
+    if (!ups.empty()) loops_to = reach.text.at(ups.front());
+    visit(texts, loops_to);
   };
   if (!can_go_on(start)) hand_over();
   while (!path.empty()) {
@@ -88,7 +91,7 @@ std::vector<std::string> lowest(const Reach& reach, const std::unordered_set<Ter
 }  // namespace
 
 void each_path_up(Database& db, const Layout& layout, const std::string& term,
-                  const std::function<void(const std::vector<std::string_view>& path)>& visit) {
+                  const PathVisitor& visit) {
   std::vector<TermId> start = term_ids(db, layout, term);
   Reach reach = traverse(db, layout, Direction::UP, start);
   for (TermId id : start) visit_paths(reach, id, visit);

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -48,9 +49,14 @@ void each_reached(Database& db, const Layout& layout, const std::string& term, D
 // Every path from term up to a top term (or to where going on would repeat
 // a term of the path), as its texts from term upwards, in bytewise order of
 // the paths. A term without generalisations is a path of its own. Paths can
-// be many more than terms, so they are handed over one at a time.
+// be many more than terms, so they are handed over one at a time, each with
+// where it stops: loops_to is empty at a top term, and where a cycle closes
+// (every generalisation of the last term is on the path already) it names
+// the bytewise first of those generalisations, which may be the empty term.
+using PathVisitor = std::function<void(const std::vector<std::string_view>& path,
+                                       std::optional<std::string_view> loops_to)>;
 void each_path_up(Database& db, const Layout& layout, const std::string& term,
-                  const std::function<void(const std::vector<std::string_view>& path)>& visit);
+                  const PathVisitor& visit);
 
 // The lowest common generalisations of two terms (a term counts as its own
 // generalisation): those with no other common one below them, the terms of

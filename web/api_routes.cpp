@@ -129,7 +129,7 @@ json paths_json(Site& site, const httplib::Request& request, const std::string& 
   json list = json::array();
   for (const PathUp& path : found.paths) {
     json item = {{"terms", path.terms}};
-    item["loops_to"] = path.loops_to.empty() ? json() : json(path.loops_to);
+    item["loops_to"] = path.loops_to ? json(*path.loops_to) : json();
     list.push_back(item);
   }
   return {{"term", term}, {"paths", list}, {"truncated", found.truncated}};
@@ -145,7 +145,7 @@ json hierarchy_json(Site& site, const std::string& term) {
                {"path", found.path},
                {"roots", neighbour_list(found.roots)},
                {"children", children}};
-  body["loops_to"] = found.loops_to.empty() ? json() : json(found.loops_to);
+  body["loops_to"] = found.loops_to ? json(*found.loops_to) : json();
   return body;
 }
 

@@ -1,8 +1,5 @@
 #include "web/closures.h"
 
-#include <algorithm>
-#include <map>
-
 namespace web {
 
 namespace {
@@ -31,30 +28,17 @@ Paths paths_up(ontologie::Database& db, const ontologie::Layout& layout, const s
                std::size_t limit) {
   Paths found;
   try {
-    ontologie::each_path_up(db, layout, term,
-                            [&found, limit](const std::vector<std::string_view>& path) {
-                              if (found.paths.size() == limit) throw Enough{};
-                              PathUp up;
-                              for (std::string_view text : path) up.terms.emplace_back(text);
-                              found.paths.push_back(std::move(up));
-                            });
+    auto keep = [&found, limit](const std::vector<std::string_view>& path,
+                                std::optional<std::string_view> loops_to) {
+      if (found.paths.size() == limit) throw Enough{};
+      PathUp up;
+      for (std::string_view text : path) up.terms.emplace_back(text);
+      if (loops_to) up.loops_to.emplace(*loops_to);
+      found.paths.push_back(std::move(up));
+    };
+    ontologie::each_path_up(db, layout, term, keep);
   } catch (const Enough&) {
     found.truncated = true;
-  }
-  // A path that stops at a term with generalisations stops on a cycle.
-  std::map<std::string, std::vector<std::string>> above;
-  for (const PathUp& path : found.paths)
-    above.emplace(path.terms.back(), std::vector<std::string>());
-  for (auto& [end, generalisations] : above) {
-    generalisations = ontologie::neighbours(db, layout, end, ontologie::Direction::UP);
-  }
-  for (PathUp& path : found.paths) {
-    for (const std::string& up : above.at(path.terms.back())) {
-      if (std::find(path.terms.begin(), path.terms.end(), up) != path.terms.end()) {
-        path.loops_to = up;
-        break;
-      }
-    }
   }
   return found;
 }

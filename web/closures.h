@@ -5,6 +5,7 @@
 #define ONTOLOGIE_WEB_CLOSURES_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,11 @@ struct Closure {
 Closure closure(ontologie::Database& db, const ontologie::Layout& layout, const std::string& term,
                 ontologie::Direction direction, std::size_t limit);
 
-// A path up from a term, and where it stops: at a top term, or where a
-// cycle closes (its last term's generalisations are all on the path
-// already; loops_to names the first of them).
+// A path up from a term, and where it stops, as each_path_up says: at a
+// top term, or where a cycle closes (loops_to).
 struct PathUp {
   std::vector<std::string> terms;
-  std::string loops_to;  // empty when the path ends at a top term
+  std::optional<std::string> loops_to;  // empty when the path ends at a top term
 };
 
 // The first limit paths of each_path_up, and whether there were more.
@@ -49,7 +49,7 @@ Paths paths_up(ontologie::Database& db, const ontologie::Layout& layout, const s
 struct Hierarchy {
   std::vector<ontologie::Neighbour> roots;
   std::vector<std::string> path;                            // top first, the term last
-  std::string loops_to;                                     // as in PathUp
+  std::optional<std::string> loops_to;                      // as in PathUp
   std::vector<std::vector<ontologie::Neighbour>> children;  // of each term of path
 };
 Hierarchy hierarchy(ontologie::Database& db, const ontologie::Layout& layout,

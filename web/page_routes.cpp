@@ -107,12 +107,12 @@ json breadcrumbs(const Paths& found) {
     }
     crumbs.back()["current"] = true;
     json item = {{"crumbs", crumbs}};
-    if (!path.loops_to.empty()) item["loops_to"] = term_link(path.loops_to);
+    if (path.loops_to) item["loops_to"] = term_link(*path.loops_to);
     (shown.size() < kPathsShown ? shown : folded).push_back(item);
   }
   // A top term's one path is the term alone, which its heading already says.
   bool alone = found.paths.size() == 1 && found.paths[0].terms.size() == 1 &&
-               found.paths[0].loops_to.empty() && !found.truncated;
+               !found.paths[0].loops_to && !found.truncated;
   if (alone) return false;
   json values = {{"paths", shown}, {"folded", folded}, {"has_folded", !folded.empty()}};
   values["folded_word"] = plural(static_cast<long long>(folded.size()), "more path", "more paths");

@@ -75,6 +75,15 @@ void GraphModel::extend(std::vector<int>& path, std::vector<std::string>& out) c
   if (extended) return;
   std::string text;
   for (std::size_t i = 0; i < path.size(); ++i) text += (i > 0 ? " > " : "") + names_[path[i]];
+  // Every generalisation of the last term is on the path: the least of them
+  // is where the cycle closes.
+  const std::string* loops_to = nullptr;
+  for (std::size_t g = 0; g < names_.size(); ++g) {
+    if (up_[path.back()][g] && (loops_to == nullptr || names_[g] < *loops_to)) {
+      loops_to = &names_[g];
+    }
+  }
+  if (loops_to != nullptr) text += "\tloops to " + *loops_to;
   out.push_back(text);
 }
 

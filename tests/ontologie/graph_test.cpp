@@ -93,6 +93,11 @@ TEST_P(Graph, ChainClosedIntoALoop) {
   EXPECT_EQ(output({"ancestors", "c0"}), model.ancestors(0));
   EXPECT_EQ(output({"descendants", "c0"}), model.descendants(0));
   EXPECT_EQ(output({"paths", "c5"}), model.paths(5));
+  // Up from c5 to c299, over to c0 and up to c4, whose generalisation c5
+  // closes the loop: the path says so rather than read as one to a top term.
+  std::string path = "c5";
+  for (int i = 6; i < n + 5; ++i) path += " > c" + std::to_string(i % n);
+  EXPECT_EQ(output({"paths", "c5"}), path + "\tloops to c5\n");
   const ProcessResult check = run({"check"});
   EXPECT_EQ(check.out, model.cycles().at(0) + "\n");
   EXPECT_EQ(check.status, 1);

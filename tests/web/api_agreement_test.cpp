@@ -130,6 +130,8 @@ TEST_P(ApiAgreement, ClosuresAndPathsAgree) {
       for (const json& term : path.at("terms")) {
         line += (line.empty() ? "" : " > ") + term.get<std::string>();
       }
+      if (!path.at("loops_to").is_null())
+        line += "\tloops to " + path.at("loops_to").get<std::string>();
       paths.push_back(line);
     }
     EXPECT_EQ(paths, lines({"paths", name}));
@@ -139,6 +141,22 @@ TEST_P(ApiAgreement, ClosuresAndPathsAgree) {
       EXPECT_EQ(texts(common.at("common")), lines({"common", name, other})) << other;
     }
   }
+}
+
+// The tool's empty term is a term like any other, also where a cycle
+// closes: b > (empty) > c, and the empty term is above c again.
+TEST_P(ApiAgreement, ACycleClosingAtTheEmptyTermIsNamed) {
+  if (!tool_layout()) GTEST_SKIP() << "only the tool stores the empty term";
+  create_tables();
+  for (const char* name : {"", "b", "c"}) add_term(name);
+  add_relation("", "b");
+  add_relation("c", "");
+  add_relation("", "c");
+  start();
+  EXPECT_EQ(output({"paths", "b"}), "b >  > c\tloops to \n");
+  const json paths = get_json("/api/v1/terms/b/paths").at("paths");
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].at("loops_to"), "");
 }
 
 TEST_P(ApiAgreement, CheckAndStatsAgree) {
@@ -181,6 +199,7 @@ TEST_P(ApiAgreement, HierarchyShowsTheTermInPlace) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       down += (down.empty() ? "" : " > ") + it->get<std::string>();
     }
+    if (!h.at("loops_to").is_null()) down += "\tloops to " + h.at("loops_to").get<std::string>();
     EXPECT_EQ(down, first);
     ASSERT_EQ(h.at("children").size(), path.size());
     for (std::size_t i = 0; i < path.size(); ++i) {
