@@ -22,6 +22,7 @@ const std::vector<CommandEntry>& command_table() {
        add_init},
       {"serve", "the web service: pages and a JSON API over the same queries", add_serve},
       {"index", "add (or drop) the tool layout's secondary indexes", add_index},
+      {"user", "accounts of the web service: add, password, role, list, remove, token", add_user},
   };
   return table;
 }

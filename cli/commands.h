@@ -78,6 +78,9 @@ CommandAction add_init(CLI::App& command);
 // The web service (serve_command.cpp).
 CommandAction add_serve(CLI::App& command);
 
+// Accounts of the web service and their API tokens (user_command.cpp).
+CommandAction add_user(CLI::App& command);
+
 // Secondary indexes and the storage engine of the tool's tables
 // (index_command.cpp).
 CommandAction add_index(CLI::App& command);

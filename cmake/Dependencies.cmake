@@ -17,3 +17,6 @@ find_package(nlohmann_json 3 REQUIRED)
 # The web service: HTTP, HTML templates.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_path(MUSTACHE_INCLUDE_DIR kainjow/mustache.hpp REQUIRED)
+
+# Accounts: password hashes, random tokens, digests.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
