@@ -78,6 +78,7 @@ std::unique_ptr<Database> Database::another() const {
 
 void Database::fail(const std::string& what) {
   unsigned code = mysql_errno(&handle_);
+  failure_code_ = code;
   std::string message = mysql_error(&handle_);
   // A crashed table is named with the statement that mends it, whatever
   // the query was doing when the database found it.

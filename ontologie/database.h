@@ -87,6 +87,10 @@ class Database {
   // clause names it, so that loaded texts are read as sent.
   std::string character_set();
 
+  // The database's error number of the last statement it refused, kept
+  // until another is refused (a rollback on the way out does not clear it).
+  unsigned failure_code() const { return failure_code_; }
+
   void begin() { execute("START TRANSACTION"); }
   void commit() { execute("COMMIT"); }
   void rollback() { execute("ROLLBACK"); }
@@ -114,6 +118,7 @@ class Database {
   Where where_;
   Load* load_ = nullptr;  // the load in progress; between loads a server's request is refused
   std::string name_;
+  unsigned failure_code_ = 0;
 };
 
 // Runs work(Database&) on a connection of its own (another() of db) on a

@@ -218,12 +218,6 @@ void write_rows(Database& db, const Layout& layout, const Rows& rows,
   write_relations(db, layout, rows, progress);
 }
 
-// Whether both tables take transactions (InnoDB: the server's, and the
-// tool's after `index --innodb`), rather than MyISAM's statement by statement.
-bool transactional_tables(Database& db, const Layout& layout) {
-  return db.number(sql::transactional_table_count(layout)) == 2;
-}
-
 unsigned long long count_rows(Database& db, const char* table) {
   return db.number(sql::count_rows(table));
 }
@@ -259,6 +253,10 @@ std::string written_report(Database& db, const Layout& layout, const ImportPlan&
 }
 
 }  // namespace
+
+bool transactional_tables(Database& db, const Layout& layout) {
+  return db.number(sql::transactional_table_count(layout)) == 2;
+}
 
 ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
                            bool replace, bool dry_run, exchange::Progress& progress) {

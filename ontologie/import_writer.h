@@ -18,6 +18,11 @@ struct ImportPlan {
   unsigned long long new_terms = 0, new_relations = 0;
 };
 
+// Whether both tables take transactions (InnoDB: the server's, and the
+// tool's after `index --innodb`), rather than MyISAM's statement by
+// statement.
+bool transactional_tables(Database& db, const Layout& layout);
+
 // Stores doc, which must be storable in the layout: terms not stored yet
 // and relations not stored yet are added; with replace, everything stored
 // before is removed first. With dry_run nothing is written. Returns what

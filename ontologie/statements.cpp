@@ -352,4 +352,75 @@ std::string data_version(const Layout& layout) {
          "))), 0) FROM " + layout.relations + ")";
 }
 
+std::string set_edit_author(const std::string& quoted_program, const std::string& quoted_person) {
+  return "SET @ontologie_program = " + quoted_program + ", @ontologie_person = " + quoted_person;
+}
+
+std::string lock_for_edit(const Layout& layout) {
+  // Every alias a statement of the checks names needs a lock of its own.
+  std::string terms = layout.terms, relations = layout.relations;
+  return "LOCK TABLES " + terms + " WRITE, " + relations + " WRITE, " + terms + " AS t READ, " +
+         relations + " AS r READ";
+}
+
+std::string take_edit_lock(const std::string& quoted_database, int seconds) {
+  return "SELECT GET_LOCK(CONCAT('ontologie edits ', " + quoted_database + "), " +
+         std::to_string(seconds) + ")";
+}
+
+std::string release_edit_lock(const std::string& quoted_database) {
+  return "SELECT RELEASE_LOCK(CONCAT('ontologie edits ', " + quoted_database + "))";
+}
+
+std::string serializable_next_transaction() {
+  return "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE";
+}
+
+std::string insert_term(const Layout& layout, const std::string& quoted_text) {
+  return std::string("INSERT INTO ") + layout.terms + " (" + layout.term + ") VALUES (" +
+         quoted_text + ")";
+}
+
+std::string rename_term(const Layout& layout, long long id, const std::string& quoted_text) {
+  return std::string("UPDATE ") + layout.terms + " SET " + layout.term + " = " + quoted_text +
+         " WHERE " + layout.term_id + " = " + std::to_string(id);
+}
+
+std::string delete_term(const Layout& layout, long long id) {
+  return std::string("DELETE FROM ") + layout.terms + " WHERE " + layout.term_id + " = " +
+         std::to_string(id);
+}
+
+namespace {
+
+std::string relation_condition(const Layout& layout, long long general, long long specific) {
+  return std::string(" WHERE ") + layout.general + " = " + std::to_string(general) + " AND " +
+         layout.specific + " = " + std::to_string(specific);
+}
+
+}  // namespace
+
+std::string insert_relation(const Layout& layout, long long general, long long specific) {
+  return std::string("INSERT INTO ") + layout.relations + " (" + layout.general + ", " +
+         layout.specific + ") VALUES (" + std::to_string(general) + ", " +
+         std::to_string(specific) + ")";
+}
+
+std::string count_relation(const Layout& layout, long long general, long long specific) {
+  return std::string("SELECT COUNT(*) FROM ") + layout.relations +
+         relation_condition(layout, general, specific);
+}
+
+std::string delete_relation(const Layout& layout, long long general, long long specific) {
+  return std::string("DELETE FROM ") + layout.relations +
+         relation_condition(layout, general, specific);
+}
+
+std::string delete_relations_at(const Layout& layout, const char* column, long long id) {
+  return std::string("DELETE FROM ") + layout.relations + " WHERE " + column + " = " +
+         std::to_string(id);
+}
+
+std::string last_insert_id() { return "SELECT LAST_INSERT_ID()"; }
+
 }  // namespace ontologie::sql

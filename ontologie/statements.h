@@ -96,6 +96,26 @@ std::string bytes_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern);
 std::string top_terms(const Layout& layout, std::size_t limit);  // id, text, specialisations
 std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit);
+// Edits (edits.cpp, edit_transaction.cpp). Identifiers are numbers.
+std::string set_edit_author(const std::string& quoted_program, const std::string& quoted_person);
+std::string serializable_next_transaction();
+// Both tables for writing, and for reading under the aliases of
+// steps_to_terms.
+std::string lock_for_edit(const Layout& layout);
+// A named lock for the edits of a database, taken (1 when it was within
+// seconds) and released.
+std::string take_edit_lock(const std::string& quoted_database, int seconds);
+std::string release_edit_lock(const std::string& quoted_database);
+std::string insert_term(const Layout& layout, const std::string& quoted_text);
+std::string rename_term(const Layout& layout, long long id, const std::string& quoted_text);
+std::string delete_term(const Layout& layout, long long id);
+std::string insert_relation(const Layout& layout, long long general, long long specific);
+std::string count_relation(const Layout& layout, long long general, long long specific);
+std::string delete_relation(const Layout& layout, long long general, long long specific);
+// The relations whose column (general or specific) is id: one key each.
+std::string delete_relations_at(const Layout& layout, const char* column, long long id);
+std::string last_insert_id();
+
 // One row of counts and checksums of both tables (subtree.cpp).
 std::string data_version(const Layout& layout);
 

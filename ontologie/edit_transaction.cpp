@@ -1,0 +1,80 @@
+#include "ontologie/edit_transaction.h"
+
+#include "ontologie/edit_checks.h"
+#include "ontologie/import_writer.h"
+#include "ontologie/statements.h"
+#include "settings/lock_retry.h"
+
+namespace ontologie {
+
+namespace {
+
+// Names the author on the connection, where the record of changes reads it.
+void name_author(Database& db, const Author& author) {
+  db.execute(sql::set_edit_author(db.quote(author.program), db.quote(author.person)));
+}
+
+// Seconds an edit on tables without transactions waits for another.
+const int kEditLockWait = 10;
+
+void in_transaction(Database& db, const Layout& layout, const std::optional<Expected>& expected,
+                    const std::function<void()>& change) {
+  db.execute(sql::serializable_next_transaction());
+  Transaction transaction(db);
+  check_expected(db, layout, expected);
+  change();
+  transaction.commit();
+}
+
+// Runs work, then undo (also when work throws; a failure of undo then
+// means the connection is gone, which takes its locks along).
+void undone_after(Database& db, const std::string& undo, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    try {
+      db.execute(undo);
+    } catch (const Error&) {
+    }
+    throw;
+  }
+  db.execute(undo);
+}
+
+void under_locks(Database& db, const Layout& layout, const std::optional<Expected>& expected,
+                 const std::function<void()>& change) {
+  if (db.number(sql::take_edit_lock(db.quote(db.name()), kEditLockWait)) != 1) {
+    throw Error(ErrorKind::database_unavailable, "another edit took too long; try again");
+  }
+  undone_after(db, sql::release_edit_lock(db.quote(db.name())), [&] {
+    check_expected(db, layout, expected);
+    db.execute(sql::lock_for_edit(layout));
+    undone_after(db, sql::unlock_tables(), change);
+  });
+}
+
+}  // namespace
+
+void run_edit(Database& db, const Layout& layout, const Author& author,
+              const std::optional<Expected>& expected, const std::function<void()>& change) {
+  name_author(db, author);
+  const bool transactional = transactional_tables(db, layout);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      if (transactional) {
+        in_transaction(db, layout, expected, change);
+      } else {
+        under_locks(db, layout, expected, change);
+      }
+      return;
+    } catch (const Error& error) {
+      bool again = error.kind() == ErrorKind::database_refused &&
+                   settings::lock_conflict(db.failure_code()) &&
+                   attempt < settings::kLockConflictAttempts;
+      if (!again) throw;
+      settings::pause_after_lock_conflict(attempt);
+    }
+  }
+}
+
+}  // namespace ontologie

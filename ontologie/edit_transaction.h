@@ -1,0 +1,31 @@
+// How an edit runs: all of it or nothing, seen by readers all at once, and
+// recorded with its author.
+#ifndef ONTOLOGIE_ONTOLOGIE_EDIT_TRANSACTION_H_
+#define ONTOLOGIE_ONTOLOGIE_EDIT_TRANSACTION_H_
+
+#include <functional>
+#include <optional>
+
+#include "ontologie/database.h"
+#include "ontologie/edits.h"
+#include "ontologie/layout.h"
+
+namespace ontologie {
+
+// Checks expected (edit_checks.h) and runs change, the checks and the
+// writes of one edit. On tables with transactions both run in one,
+// serializable, so that the rows the checks read stay as they were until
+// it commits: two edits that would each be sound alone but close a cycle
+// together cannot both commit. On tables without, edits wait for each
+// other on a named lock, and the tables are locked for writing while
+// change runs (expected is checked just before: its query names a table
+// more than once, which a locked table does not allow). A lock
+// conflict (a deadlock, a lock wait that timed out) runs change again
+// from its start, a few times, before the failure is raised; any other
+// exception rolls back and passes through.
+void run_edit(Database& db, const Layout& layout, const Author& author,
+              const std::optional<Expected>& expected, const std::function<void()>& change);
+
+}  // namespace ontologie
+
+#endif  // ONTOLOGIE_ONTOLOGIE_EDIT_TRANSACTION_H_
