@@ -122,11 +122,16 @@ async function withoutJavaScript({browser, base}) {
 async function searchAsYouType({base, newPage}) {
   const page = await newPage("search as you type");
   await page.goto(base + "/");
+  // The arrow may come before the reply for "pu": it then applies to the
+  // list for "pu" once that comes, never to the one for "p".
   await page.locator("#home-q").pressSequentially("pu");
-  const suggestion = page.locator("#home-suggestions a", {hasText: "puppy"});
-  await suggestion.waitFor({timeout: 10000});
   await page.keyboard.press("ArrowDown");
-  check(await page.evaluate(() => document.activeElement.textContent) === "puppy", "ArrowDown did not reach puppy");
+  const chosen = await until("a suggestion chosen", () => page.evaluate(() => {
+    const id = document.getElementById("home-q").getAttribute("aria-activedescendant");
+    return id && document.getElementById(id).textContent;
+  }), 10);
+  check(chosen === "puppy", "ArrowDown chose " + chosen + ", not puppy");
+  check(await page.evaluate(() => document.activeElement.id) === "home-q", "the focus left the field");
   await Promise.all([page.waitForURL("**/term/puppy"), page.keyboard.press("Enter")]);
   // And by the form, with Enter in the field.
   await page.goto(base + "/");

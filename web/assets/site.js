@@ -25,61 +25,143 @@ function showTerm(element, text) {
   });
 }
 
+// The suggestions as a WAI-ARIA combobox: the focus stays in the field
+// while the arrow keys move through the list (aria-activedescendant),
+// Enter follows the chosen term, Escape closes the list and keeps the
+// text. Replies come back in any order; only the one for the text in the
+// field now may fill the list, so a slow reply to an earlier keystroke
+// can neither replace it nor move the choice. An arrow key pressed before
+// that reply has come is kept and applied when it comes.
 function setUpSuggestions(input) {
   const list = document.getElementById(input.dataset.suggest);
   if (!list) return;
+  input.setAttribute("role", "combobox");
+  input.setAttribute("aria-autocomplete", "list");
+  input.setAttribute("aria-expanded", "false");
+  input.setAttribute("aria-controls", list.id);
+  list.setAttribute("role", "listbox");
   let pending = null;
-  let shown = "";
-  input.addEventListener("input", () => {
-    const q = input.value;
-    if (pending) pending.abort();
-    if (q === "") {
-      list.hidden = true;
+  let shownFor = null;  // the text the list's options were found for
+  let active = -1;      // the chosen option, -1 for none
+  let wanted = 0;       // arrow steps taken while the list was not yet for the text
+
+  const options = () => Array.from(list.children);
+  const fresh = () => shownFor === input.value;
+
+  function choose(index) {
+    const all = options();
+    active = index;
+    all.forEach((option, i) => option.setAttribute("aria-selected", String(i === index)));
+    if (index < 0) {
+      input.removeAttribute("aria-activedescendant");
       return;
     }
-    pending = new AbortController();
-    fetch("/api/v1/search?limit=10&mode=prefix&q=" + encodeURIComponent(q), {signal: pending.signal})
+    input.setAttribute("aria-activedescendant", all[index].id);
+    all[index].scrollIntoView({block: "nearest"});
+  }
+
+  function close() {
+    list.hidden = true;
+    input.setAttribute("aria-expanded", "false");
+    choose(-1);
+  }
+
+  function open() {
+    if (list.children.length === 0) return;
+    list.hidden = false;
+    input.setAttribute("aria-expanded", "true");
+  }
+
+  function step(by) {
+    const count = options().length;
+    if (count === 0) return;
+    open();
+    if (by > 0) choose(active + 1 < count ? active + 1 : 0);
+    else choose(active > 0 ? active - 1 : active === 0 ? -1 : count - 1);
+  }
+
+  function show(q, terms) {
+    const keep = fresh() && active >= 0 ? options()[active].dataset.term : null;
+    list.replaceChildren();
+    terms.forEach((term, i) => {
+      const option = document.createElement("li");
+      option.id = list.id + "-" + i;
+      option.setAttribute("role", "option");
+      option.setAttribute("aria-selected", "false");
+      option.dataset.term = term;
+      showTerm(option, term);
+      list.appendChild(option);
+    });
+    shownFor = q;
+    active = -1;
+    if (terms.length === 0) {
+      close();
+      wanted = 0;
+      return;
+    }
+    open();
+    const kept = keep === null ? -1 : terms.indexOf(keep);
+    if (kept >= 0) choose(kept);
+    else if (wanted > 0) choose(Math.min(wanted, terms.length) - 1);
+    else choose(-1);
+    wanted = 0;
+  }
+
+  function ask() {
+    const q = input.value;
+    if (pending) pending.abort();
+    pending = null;
+    wanted = 0;
+    if (q === "") {
+      shownFor = null;
+      list.replaceChildren();
+      close();
+      return;
+    }
+    const controller = new AbortController();
+    pending = controller;
+    fetch("/api/v1/search?limit=10&mode=prefix&q=" + encodeURIComponent(q), {signal: controller.signal})
       .then((reply) => (reply.ok ? reply.json() : {terms: []}))
       .then((body) => {
-        shown = q;
-        list.replaceChildren();
-        for (const term of body.terms) {
-          const item = document.createElement("li");
-          const link = document.createElement("a");
-          link.href = termHref(term);
-          showTerm(link, term);
-          item.appendChild(link);
-          list.appendChild(item);
-        }
-        list.hidden = body.terms.length === 0;
+        // A reply for another text than the field's, or one overtaken by
+        // a later request, is dropped.
+        if (pending !== controller || input.value !== q) return;
+        pending = null;
+        show(q, body.terms);
       })
       .catch(() => {});
-  });
+  }
+
+  function follow(option) {
+    window.location.href = termHref(option.dataset.term);
+  }
+
+  input.addEventListener("input", ask);
   input.addEventListener("keydown", (event) => {
-    if (event.key === "Escape") list.hidden = true;
-    if (event.key === "ArrowDown" && !list.hidden) {
-      const first = list.querySelector("a");
-      if (first) {
-        event.preventDefault();
-        first.focus();
-      }
-    }
-  });
-  list.addEventListener("keydown", (event) => {
-    const links = Array.from(list.querySelectorAll("a"));
-    const at = links.indexOf(document.activeElement);
-    if (event.key === "ArrowDown" && at + 1 < links.length) {
+    if (event.key === "ArrowDown" || event.key === "ArrowUp") {
       event.preventDefault();
-      links[at + 1].focus();
-    } else if (event.key === "ArrowUp") {
+      if (fresh()) step(event.key === "ArrowDown" ? 1 : -1);
+      else if (event.key === "ArrowDown") wanted += 1;
+    } else if (event.key === "Enter" && fresh() && !list.hidden && active >= 0) {
       event.preventDefault();
-      (at > 0 ? links[at - 1] : input).focus();
+      follow(options()[active]);
     } else if (event.key === "Escape") {
-      list.hidden = true;
-      input.focus();
+      // A search field's own Escape would empty it.
+      event.preventDefault();
+      wanted = 0;
+      close();
     }
   });
-  return shown;
+  input.addEventListener("blur", () => {
+    wanted = 0;
+    close();
+  });
+  // The field keeps the focus while a pointer picks an option.
+  list.addEventListener("mousedown", (event) => event.preventDefault());
+  list.addEventListener("click", (event) => {
+    const option = event.target.closest("[role=option]");
+    if (option) follow(option);
+  });
 }
 
 document.querySelectorAll("input[data-suggest]").forEach(setUpSuggestions);
