@@ -1,5 +1,6 @@
 // The command grammar: a command word of lowercase letters, then up to two
-// argument words of lowercase letters and digits, separated by spaces.
+// argument words of lowercase letters and digits, each word followed by one
+// space.
 #ifndef ONTOLOGIE_TOOL_PARSER_H_
 #define ONTOLOGIE_TOOL_PARSER_H_
 
@@ -13,12 +14,16 @@ extern const char* const command_pattern;
 
 // Matches `command` against `pattern` (groups: command word, first and
 // second argument) and fills `params`: cmd is CMD_NONE for a text of
-// blanks only, the kind of the command named by the word when the match
-// took all the rest but blanks and no more argument words than the command
-// takes (commands.h), and CMD_UNKNOWN otherwise ("insterm Cat", "insterm
-// big cat", "insterm caf\xc3\xa9", a word that names no command, a text
-// where nothing matches); arg1 and arg2 are replaced only on a match. Throws
-// OntCommError(REGEX_ERROR) when the pattern cannot be compiled, leaving cmd at CMD_NONE.
+// blanks only; the kind of the command named by the word when the text is
+// the words the match took, each followed by one space (the last one's
+// space may be missing), and no more argument words than the command takes
+// (commands.h), an empty word among them only where the match read one
+// ("insterm  " is insterm of the empty term); and CMD_UNKNOWN otherwise
+// ("insterm Cat", "insterm big cat", "insterm caf\xc3\xa9", "insrel  horse
+// ", " insterm cat ", "insterm9 ", a word that names no command, a text
+// where nothing matches). arg1 and arg2 are replaced only on a match.
+// Throws OntCommError(REGEX_ERROR) when the pattern cannot be compiled,
+// leaving cmd at CMD_NONE.
 void parse_command(const std::string& command, const std::string& pattern, Params& params);
 
 }  // namespace tool

@@ -4,8 +4,9 @@
 //
 // The parsed kind and words are compared with a separate model of the
 // grammar: the command word is the first run of lowercase letters, then
-// after any spaces up to two runs of lowercase letters and digits, and
-// nothing else but blanks. The kind
+// after any spaces up to two runs of lowercase letters and digits; a
+// command is known only when the text is its word and as many of those
+// runs as it was given, each followed by one space. The kind
 // must be one of the listed ones, the words only lowercase ASCII letters and
 // digits, and a text without a command word must leave the words of the
 // previous parse as they were.
@@ -60,14 +61,13 @@ bool only_blanks(const std::string& text, std::size_t from) {
   return text.find_first_not_of(' ', from) == std::string::npos;
 }
 
-// Returns false when the text holds no command word. A command with text
-// before its word or after its words that is no blank, or with more
-// argument words than it takes, is unknown.
+// Returns false when the text holds no command word. A command is unknown
+// unless the text is its word and its first one or two argument words
+// (no more than it takes), each followed by one space.
 bool model(const std::string& text, CommandName& kind, std::string& arg1, std::string& arg2) {
   std::size_t i = 0;
   while (i < text.size() && !is_lower(text[i])) ++i;
   if (i == text.size()) return false;
-  bool blank_before = only_blanks(text.substr(0, i), 0);
   auto take = [&](bool (*in_word)(char)) {
     std::size_t start = i;
     while (i < text.size() && in_word(text[i])) ++i;
@@ -77,13 +77,19 @@ bool model(const std::string& text, CommandName& kind, std::string& arg1, std::s
     while (i < text.size() && text[i] == ' ') ++i;
   };
   int arguments = 0;
-  kind = keyword_kind(take(is_lower), &arguments);
+  const std::string word = take(is_lower);
+  kind = keyword_kind(word, &arguments);
   skip_spaces();
   arg1 = take(is_word);
   skip_spaces();
   arg2 = take(is_word);
-  int given = !arg1.empty() + !arg2.empty();
-  if (!blank_before || !only_blanks(text, i) || given > arguments) kind = CMD_UNKNOWN;
+  const std::string as_written[] = {word + " ", word + " " + arg1 + " ",
+                                    word + " " + arg1 + " " + arg2 + " "};
+  bool written = false;
+  for (int given = 0; given <= arguments && given < 3; ++given) {
+    written = written || text == as_written[given];
+  }
+  if (!written) kind = CMD_UNKNOWN;
   return true;
 }
 

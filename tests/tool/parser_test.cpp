@@ -32,16 +32,29 @@ const ParseCase kCases[] = {
     {"generalize ", CMD_UNKNOWN, "", ""},
     {"gens ", CMD_UNKNOWN, "", ""},
     {"hello world ", CMD_UNKNOWN, "world", ""},
-    // Separators; text after the second argument, or more argument words
-    // than the command takes, makes the command unknown.
+    // Text after the second argument, or more argument words than the
+    // command takes, makes the command unknown.
     {"insrel a b c ", CMD_UNKNOWN, "a", "b"},
     {"insterm big cat ", CMD_UNKNOWN, "big", "cat"},
     {"gen dog cat ", CMD_UNKNOWN, "dog", "cat"},
     {"quit now ", CMD_UNKNOWN, "now", ""},
     {"newont x ", CMD_UNKNOWN, "x", ""},
     {"genall x ", CMD_UNKNOWN, "x", ""},
-    {"insrel   a     b ", CMD_INSREL, "a", "b"},
     {"insrel a b", CMD_INSREL, "a", "b"},
+    // Each word is followed by one space: any other space stands for an
+    // empty word, and the pattern, which takes any number of spaces as one,
+    // would read the words after it where they were not given.
+    {"insrel  horse ", CMD_UNKNOWN, "horse", ""},
+    {"insrel   a     b ", CMD_UNKNOWN, "a", "b"},
+    {"  insterm cat ", CMD_UNKNOWN, "cat", ""},
+    {" insterm ", CMD_UNKNOWN, "", ""},
+    {"insterm cat  ", CMD_UNKNOWN, "cat", ""},
+    {"quit  ", CMD_UNKNOWN, "", ""},
+    // An empty word read where it was given, last, is the empty term.
+    {"insterm  ", CMD_INSTERM, "", ""},
+    {"insrel horse  ", CMD_INSREL, "horse", ""},
+    {"insrel   ", CMD_INSREL, "", ""},
+    {"insterm   ", CMD_UNKNOWN, "", ""},
     // Capitals are neither word characters nor separators: text that the
     // pattern did not take makes the command unknown.
     {"QUIT ", CMD_UNKNOWN, "", ""},
@@ -50,10 +63,9 @@ const ParseCase kCases[] = {
     {"insTerm ", CMD_UNKNOWN, "", ""},
     {"insterm Cat ", CMD_UNKNOWN, "", ""},
     {"12ABinsterm cat ", CMD_UNKNOWN, "cat", ""},
-    // Blanks before the command word are blanks like any other.
-    {"  insterm cat ", CMD_INSTERM, "cat", ""},
-    // A digit right after the command word starts the first argument.
-    {"insterm9 ", CMD_INSTERM, "9", ""},
+    // A digit right after the command word would start the first argument
+    // inside the word given.
+    {"insterm9 ", CMD_UNKNOWN, "9", ""},
     {"insterm9 cat ", CMD_UNKNOWN, "9", "cat"},
     {"insterm 42 ", CMD_INSTERM, "42", ""},
     // An argument ends at its first character that is no letter or digit.
