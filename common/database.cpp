@@ -34,13 +34,13 @@ MYSQL_RES* find_row(const char* value, const char* column, const char* table, MY
     return nullptr;
   }
   if (send_query(statement, handle) != 0) {
-    warning("Failed to query database");
+    warn_refused("Failed to query database", handle);
     return nullptr;
   }
   MYSQL_RES* result = mysql_store_result(handle);
   if (result == nullptr) {
     if (mysql_errno(handle) != 0) {
-      warning("Query failed");
+      warn_refused("Query failed", handle);
     } else if (mysql_field_count(handle) == 0) {
       warning("Not a SELECT query");
     }
@@ -62,6 +62,15 @@ MYSQL_RES* find_row(const char* value, const char* column, const char* table, MY
 }
 
 }  // namespace
+
+// The database's reason goes on the line after the warning, as for a failed
+// connect: a lock that waited too long, a key and a lost connection look
+// alike without it.
+void warn_refused(const char* what, MYSQL* handle) {
+  char message[LINE_SIZE];
+  std::snprintf(message, sizeof message, "%s\n%s", what, mysql_error(handle));
+  warning(message);
+}
 
 void use_db_settings(const DbSettings& settings) { handed = settings; }
 
@@ -93,7 +102,7 @@ int send_query(const char* statement, MYSQL* handle) {
 
 int query_db(const char* statement, MYSQL* handle) {
   if (send_query(statement, handle) != 0) {
-    warning("Failed to query database");
+    warn_refused("Failed to query database", handle);
     return -1;
   }
   MYSQL_RES* result = mysql_store_result(handle);
@@ -103,7 +112,7 @@ int query_db(const char* statement, MYSQL* handle) {
     return 0;
   }
   if (mysql_errno(handle) != 0) {
-    warning("Query failed");
+    warn_refused("Query failed", handle);
     return -1;
   }
   if (mysql_field_count(handle) == 0) return static_cast<int>(mysql_affected_rows(handle));

@@ -37,8 +37,9 @@ int send_query(const char* statement, MYSQL* handle);
 // Runs one statement that changes data (through send_query). Returns the number of rows it
 // changed (cut to int); 0 when it changed nothing, or returned rows ("Done
 // select, but the result is gone..."); -1 when the database refused it
-// ("Failed to query database", "Query failed"): database_unavailable then
-// tells whether for the data or for the database's own state.
+// ("Failed to query database" or "Query failed", each followed by a line
+// with the database's reason): database_unavailable then tells whether for
+// the data or for the database's own state.
 int query_db(const char* statement, MYSQL* handle);
 
 // Looks value up with SELECT * FROM table WHERE column="value" and returns
@@ -46,7 +47,8 @@ int query_db(const char* statement, MYSQL* handle);
 // its fields byte for byte (so letter case always counts). Returns 0 only
 // when the lookup ran and no row holds value ("Retrieved rows but no
 // match"), and -1 when the lookup failed, so that nothing is known about the
-// value ("Failed to query database", "Query failed", "Not a SELECT query",
+// value ("Failed to query database" or "Query failed" with the database's
+// reason on the next line, as query_db gives them, "Not a SELECT query",
 // or "Statement too long" when the statement would not fit STATEMENT_SIZE
 // and so is not sent). value, column and table must not contain double
 // quotes.
@@ -59,6 +61,10 @@ int exists(const char* value, const char* column, const char* table, MYSQL* hand
 // when the lookup failed.
 int exists(const char* value, const char* column, const char* table, MYSQL* handle, char* out,
            int out_size, int index);
+
+// Warns what, followed by a line with the database's reason for refusing
+// the last statement on handle (mysql_error).
+void warn_refused(const char* what, MYSQL* handle);
 
 // True when the last statement on handle failed because the database
 // cannot serve at all (the connection broke, the server is shutting down,

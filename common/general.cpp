@@ -43,13 +43,24 @@ int generalise(char* const* tokens, MYSQL* db, char* reply) {
     return answer(reply, kQueryFailed, -1);
   }
   log_line(statement);
+  // Refused for the database's own state (a lost connection, a lock that
+  // outlasted its retries), before or while the rows came: nothing is known
+  // about the relations then.
   if (send_query(statement, db) != 0) {
-    warning("Failed to query DB");
+    warn_refused("Failed to query DB", db);
+    if (database_unavailable(db)) return DATABASE_FAILED;
     return answer(reply, kQueryFailed, -1);
   }
   MYSQL_RES* rows = mysql_store_result(db);
   if (rows == nullptr) {
-    warning("Query either failed or return nothing");
+    const char* what = "Query either failed or return nothing";
+    bool refused = mysql_errno(db) != 0;
+    if (refused) {
+      warn_refused(what, db);
+    } else {
+      warning(what);
+    }
+    if (refused && database_unavailable(db)) return DATABASE_FAILED;
     return answer(reply, kQueryEmpty, -1);
   }
   int result = name_last_generalisation(rows, db, reply);

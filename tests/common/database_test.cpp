@@ -75,17 +75,18 @@ TEST_F(DatabaseAccess, QueryDbCountsChangedRowsAndWarnsOnFailure) {
   EXPECT_EQ(log, "");  // nothing changed is no failure of the statement
   EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("SELECT * FROM pairs", &handle_), 0); }),
             "Done select, but the result is gone...\n");
-  // Refusals, for the database's state or for the data alike, give -1;
+  // Refusals, for the database's state or for the data alike, give -1,
+  // logged with the database's reason on the line after the warning;
   // database_unavailable tells them apart.
   EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("DELETE FROM nowhere", &handle_), -1); }),
-            "Failed to query database\n");
+            "Failed to query database\nTable '" + db_->name() + ".nowhere' doesn't exist\n");
   EXPECT_FALSE(database_unavailable(&handle_));
   db_->exec("INSERT INTO pairs VALUES (5, 6)");
   EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("INSERT INTO pairs VALUES (5, 6)", &handle_), -1); }),
-            "Failed to query database\n");
+            "Failed to query database\nDuplicate entry '5-6' for key 'PRIMARY'\n");
   EXPECT_FALSE(database_unavailable(&handle_));
   EXPECT_EQ(log_of([&] { EXPECT_EQ(query_db("KILL CONNECTION CONNECTION_ID()", &handle_), -1); }),
-            "Failed to query database\n");
+            "Failed to query database\nConnection was killed\n");
   EXPECT_TRUE(database_unavailable(&handle_));
 }
 
@@ -106,11 +107,12 @@ TEST_F(DatabaseAccess, ExistsComparesEveryByteWhateverTheCollation) {
   EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cow", "Term", "termy", &handle_), 0); }),
             "Retrieved rows but no match\n");
   // A lookup that failed is no answer: -1, not the 0 of a missing row.
-  EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cow", "Term", "missing", &handle_), -1); }),
-            "Failed to query database\n");
+  const std::string missing =
+      "Failed to query database\nTable '" + db_->name() + ".missing' doesn't exist\n";
+  EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("cow", "Term", "missing", &handle_), -1); }), missing);
   char out[8] = "kept";
   EXPECT_EQ(log_of([&] { EXPECT_EQ(exists("1", "ID", "missing", &handle_, out, 8, 1), -1); }),
-            "Failed to query database\n");
+            missing);
   EXPECT_STREQ(out, "kept");
 }
 

@@ -204,9 +204,10 @@ TEST_F(KnowledgeBase, StatementsThatFailBecomeErrorReplies) {
 
   const std::string cat = id("cat");
   db_->exec("DROP TABLE relacje");
-  auto [reply, log] = logged("general cat", "Failed to query DB\n");
+  auto [reply, log] = logged("general cat", "doesn't exist\n");
   EXPECT_EQ(reply, "error: query failed\n");
-  EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=" + cat + "\nFailed to query DB\n");
+  EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=" + cat +
+                     "\nFailed to query DB\nTable '" + db_->name() + ".relacje' doesn't exist\n");
   expect_session({{"insrel animal cat", "error: unable to add a new record\n"},
                   {"remrel animal cat", "error: unable to delete this record\n"},
                   {"remterm cat", "ok: term deleted\n"}});
@@ -233,7 +234,15 @@ TEST_F(KnowledgeBase, ALockConflictIsRetriedThenAnsweredAsADatabaseFailure) {
   };
   for (const auto& c : cases) {
     db_->refuse_inserts(c.table, c.error, c.refusals);
-    EXPECT_EQ(request(c.request), c.reply) << c.request;
+    auto [reply, log] =
+        logged(c.request, c.refusals < 1000 ? "\n1\n" : "Unable to connect to db\n");
+    EXPECT_EQ(reply, c.reply) << c.request;
+    // The conflict that outlasted the retries is named in the log.
+    if (c.refusals >= 1000) {
+      EXPECT_NE(log.find("Failed to query database\nlock conflict\nUnable to connect to db\n"),
+                std::string::npos)
+          << log;
+    }
     int attempts = db_->insert_attempts();
     if (c.refusals < 1000) {
       EXPECT_EQ(attempts, c.refusals + 1) << c.request;
@@ -244,6 +253,25 @@ TEST_F(KnowledgeBase, ALockConflictIsRetriedThenAnsweredAsADatabaseFailure) {
   }
   EXPECT_EQ(terms(), (Rows{{"animal"}, {"cat"}, {"dog"}, {"cow"}}));
   EXPECT_EQ(relations(), (Rows{{"animal", "cat"}}));
+}
+
+// The relation query of general too: a lock conflict on it that outlasts
+// the retries says nothing about the relations.
+TEST_F(KnowledgeBase, ALockConflictOnTheRelationQueryIsADatabaseFailure) {
+  expect_session({{"insterm animal", "ok: term added\n"},
+                  {"insterm cat", "ok: term added\n"},
+                  {"insrel animal cat", "ok: relation added\n"}});
+  db_->exec("RENAME TABLE relacje TO relacje_away");
+  db_->exec(
+      "CREATE FUNCTION refuse_read() RETURNS INT BEGIN SIGNAL SQLSTATE '40001' SET "
+      "MYSQL_ERRNO = 1205, MESSAGE_TEXT = 'lock conflict'; RETURN 1; END");
+  db_->exec("CREATE VIEW relacje AS SELECT * FROM relacje_away WHERE refuse_read() = 1");
+  auto [reply, log] = logged("general cat", "Unable to connect to db\n");
+  EXPECT_EQ(reply, "error: no connection to db\n");
+  EXPECT_NE(log.find("\nlock conflict\nUnable to connect to db\n"), std::string::npos) << log;
+  db_->exec("DROP VIEW relacje");
+  db_->exec("RENAME TABLE relacje_away TO relacje");
+  EXPECT_EQ(request("general cat"), "animal\n");
 }
 
 // A lookup that the database refuses says nothing about the data: every
@@ -263,7 +291,9 @@ TEST_F(KnowledgeBase, ARefusedLookupGetsTheConnectionFailureReply) {
   for (const auto& [line, expected] : cases) {
     auto [reply, log] = logged(line, "Unable to connect to db\n");
     EXPECT_EQ(reply, expected) << line;
-    EXPECT_EQ(log.substr(log.find('\n') + 1), "Failed to query database\nUnable to connect to db\n")
+    EXPECT_EQ(log.substr(log.find('\n') + 1),
+              "Failed to query database\nTable '" + db_->name() +
+                  ".termy' doesn't exist\nUnable to connect to db\n")
         << line;
   }
   db_->exec("RENAME TABLE termy_away TO termy");
