@@ -1,6 +1,7 @@
 #include "server/listener.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,14 @@ int accept_connection(int listener) {
 
 }  // namespace
 
+void serve_connection(int connection, std::chrono::milliseconds reply_wait) {
+  timeval wait;
+  wait.tv_sec = static_cast<time_t>(reply_wait.count() / 1000);
+  wait.tv_usec = static_cast<suseconds_t>(reply_wait.count() % 1000 * 1000);
+  setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  common::str_echo(connection);
+}
+
 int open_listener(in_addr address, int port) {
   int listener = socket(AF_INET, SOCK_STREAM, 0);
   if (listener < 0) common::error("server: can't open stream socket");
@@ -102,7 +111,7 @@ void serve_forever(int listener) {
     }
     if (child == 0) {
       close(listener);
-      common::str_echo(connection);
+      serve_connection(connection);
       std::exit(0);
     }
     close(connection);
