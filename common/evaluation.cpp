@@ -97,6 +97,15 @@ int classify(char* const* tokens) {
 
 }  // namespace
 
+bool text_after_nul(const char* request, int length) {
+  const void* nul = std::memchr(request, '\0', static_cast<size_t>(length));
+  if (nul == nullptr) return false;
+  for (const char* c = static_cast<const char*>(nul) + 1; c < request + length; ++c) {
+    if (!is_space(*c)) return true;
+  }
+  return false;
+}
+
 int ev_cmd(const char* request, char* const* tokens) {
   for (int i = 0; i < TOKEN_COUNT; ++i) tokens[i][0] = '\0';
   if (!tokenise(request, tokens)) return CMD_NONE;

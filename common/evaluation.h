@@ -40,6 +40,14 @@ inline constexpr char kMalformedReply[] = "error: error evaluating command\n";
 // words compared exactly.
 int ev_cmd(const char* request, char* const* tokens);
 
+// Whether the length bytes of a request as it was read, which may hold NUL
+// bytes, go on after the first NUL with anything but white space. Such a
+// request is malformed: the NUL stops its scan as any byte outside the
+// grammar does, and the command would run on the part before it ("insterm
+// ca", NUL, "t" would add ca). Only white space after the NUL leaves the
+// request as the text before it.
+bool text_after_nul(const char* request, int length);
+
 // Evaluates one NUL-terminated request and writes its NUL-terminated reply
 // line into reply (REPLY_SIZE bytes). Returns CMD_QUIT for quit (reply
 // untouched), otherwise the command's result (0 success, -1 failure), or -1

@@ -26,7 +26,8 @@ bool cut_short(const char* request, int stored) {
 // evaluated, since each holds only a part of what was sent (the tail could
 // even read as a command of its own), but each gets the reply to a
 // malformed request, so that the client, which sends the same pieces, still
-// reads one reply per piece.
+// reads one reply per piece. Text after a NUL byte is malformed too: the
+// evaluation, which reads the request as text, would not see it.
 void serve(int descriptor, char* request, char* reply) {
   bool inside_long_line = false;
   for (;;) {
@@ -34,7 +35,7 @@ void serve(int descriptor, char* request, char* reply) {
     if (n == 0) return;
     if (n < 0) error("str_echo: readline error");
     bool cut = cut_short(request, n);
-    if (cut || inside_long_line) {
+    if (cut || inside_long_line || text_after_nul(request, n - 1)) {
       std::snprintf(reply, REPLY_SIZE, "%s", kMalformedReply);
     } else if (proc_cmd(request, reply) == CMD_QUIT) {
       return;
@@ -59,12 +60,12 @@ int read_input_line(FILE* input, char* line, int size) {
   return length;
 }
 
-// True when the server takes line as quit, and so closes the connection
-// instead of replying.
-bool names_quit(const char* line) {
+// True when the server takes line, of length bytes, as quit, and so closes
+// the connection instead of replying.
+bool names_quit(const char* line, int length) {
   char buffers[TOKEN_COUNT][TOKEN_SIZE];
   char* const tokens[TOKEN_COUNT] = {buffers[0], buffers[1], buffers[2]};
-  return ev_cmd(line, tokens) == CMD_QUIT;
+  return !text_after_nul(line, length) && ev_cmd(line, tokens) == CMD_QUIT;
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ int str_cli(FILE* input, int descriptor) {
   while ((length = read_input_line(input, line, sizeof line)) > 0) {
     line[length] = '\0';
     bool cut = length == LINE_SIZE - 1 && line[length - 1] != '\n';
-    bool quit = !cut && !inside_long_line && names_quit(line);
+    bool quit = !cut && !inside_long_line && names_quit(line, length);
     inside_long_line = cut;
     if (writen(descriptor, line, length) != length) warning("str_cli: writen error on socket");
     // The server takes a last line without LF as a request only at the end

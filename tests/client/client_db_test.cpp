@@ -21,8 +21,8 @@ TEST(ClientWithServer, RelaysASessionUntilQuit) {
   testsupport::ProcessResult r = testsupport::run_program(
       {testsupport::bin_path("client"), "127.0.0.1"},
       "insterm animal\ninsterm cat\ninsrel animal cat\ngeneral cat\ngeneral animal\n"
-      "insterm cat-dog\ninsterm caf\xc3\xa9\ninsterm na\xc3\xafve\nremrel animal cat dog\nbad\n"
-      "quit\ninsterm late\n",
+      "insterm cat-dog\ninsterm caf\xc3\xa9\ninsterm na\xc3\xafve\nremrel animal cat dog\nbad\n" +
+          std::string("insterm ca\0t\n", 13) + "quit\ninsterm late\n",
       {{"ONTOLOGIE_KB_PORT", std::to_string(server.port())}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -30,7 +30,8 @@ TEST(ClientWithServer, RelaysASessionUntilQuit) {
             "ok: term added\nok: term added\nok: relation added\nanimal\n"
             "ok: term has no generalisation\nerror: error evaluating command\n"
             "error: error evaluating command\nerror: error evaluating command\n"
-            "error: error evaluating command\nerror: error evaluating command\n");
+            "error: error evaluating command\nerror: error evaluating command\n"
+            "error: error evaluating command\n");
   // Nothing but what was typed whole is stored, and the relation stays.
   EXPECT_EQ(db.query("SELECT Term FROM termy ORDER BY ID_Termu"),
             (testsupport::Rows{{"animal"}, {"cat"}}));

@@ -88,6 +88,24 @@ TEST(EvCmd, ClassifiesTheGrammarCases) {
   }
 }
 
+TEST(TextAfterNul, OnlyWhiteSpaceMayFollowANul) {
+  const struct {
+    std::string request;
+    bool text_after;
+  } cases[] = {
+      {"insterm ca\n", false},
+      {std::string("insterm ca\0t\n", 13), true},
+      {std::string("insterm ca\0\0\n", 13), true},
+      {std::string("insterm ca\0 \r\n", 14), false},
+      {std::string("insterm ca\0", 11), false},
+      {std::string("\0quit", 5), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_after_nul(c.request.data(), static_cast<int>(c.request.size())), c.text_after)
+        << testing::PrintToString(c.request);
+  }
+}
+
 TEST(EvCmd, EmptiesEveryTokenFirst) {
   Tokens tokens;
   ASSERT_EQ(ev_cmd("", tokens.pointers), CMD_NONE);

@@ -56,9 +56,13 @@ std::size_t expected_replies(const std::string& stream) {
     std::string piece = stream.substr(position, length);
     // No piece of a line longer than the buffer is evaluated, quit included.
     bool cut = length == LINE_SIZE - 1 && piece.back() != '\n';
+    // Nor is one with more than white space after a NUL byte.
+    std::size_t nul = piece.find('\0');
+    bool hidden = nul != std::string::npos &&
+                  piece.find_first_not_of(" \t\n\v\f\r", nul + 1) != std::string::npos;
     char buffers[TOKEN_COUNT][TOKEN_SIZE];
     char* tokens[TOKEN_COUNT] = {buffers[0], buffers[1], buffers[2]};
-    if (!cut && !inside_long_line && ev_cmd(piece.c_str(), tokens) == CMD_QUIT) break;
+    if (!cut && !inside_long_line && !hidden && ev_cmd(piece.c_str(), tokens) == CMD_QUIT) break;
     inside_long_line = cut;
     ++replies;
     position += length;

@@ -70,6 +70,13 @@ TEST_F(Server, FramesRequestsByLineFeedAndByLineSize) {
       {"1100 bytes and LF", std::string(1100, '-') + "\n", {kNoCommand, kNoCommand, kNoCommand}},
       {"two lines in one write", "\nINSTERM a\n", {kNoCommand, kNoCommand}},
       {"NUL bytes", std::string("\0quit\n", 6), {kNoCommand}},
+      // Text after a NUL byte, which evaluation would not see, is malformed;
+      // white space after it is not text.
+      {"NUL with text after it", std::string("insterm ca\0t\n", 13), {kNoCommand}},
+      {"quit, NUL and text", std::string("quit\0now\n", 9), {kNoCommand}},
+      {"NUL with white space after it",
+       std::string("general ca\0 \r\n", 14),
+       {"error: no connection to db\n"}},
   };
   for (const auto& c : cases) {
     LineConnection connection(server_->port());
