@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "ontologie/error.h"
+#include "ontologie/queries.h"
 #include "web/service.h"
 
 namespace ontologie::cli {
@@ -32,6 +33,7 @@ struct ServeArguments {
   std::string listen = "127.0.0.1:8420";
   int threads = 64;
   std::vector<std::string> hosts;
+  std::string base_uri;
 };
 
 }  // namespace
@@ -48,11 +50,18 @@ CommandAction add_serve(CLI::App& command) {
       .add_option("--allow-host", arguments->hosts,
                   "a further name the service may be reached by (Host header)")
       ->type_name("NAME");
+  command
+      .add_option("--base-uri", arguments->base_uri,
+                  "the terms' IRIs are this followed by the encoded term (default: "
+                  "http://HOST/term/, HOST as each request names it)")
+      ->type_name("URI");
   return [arguments](Context& ctx) {
+    if (!arguments->base_uri.empty()) check_base(arguments->base_uri, "serve: --base-uri");
     web::ServeOptions options;
     parse_listen(arguments->listen, options);
     options.threads = arguments->threads;
     options.allowed_hosts = arguments->hosts;
+    options.base_uri = arguments->base_uri;
     options.database = {ctx.options().database, ctx.options().layout};
     return web::serve(options);
   };

@@ -20,15 +20,15 @@ bool usable_base(const std::string& iri) {
 
 }  // namespace
 
-void check_base(const std::string& base) {
-  if (!usable_base(base)) throw Error(ErrorKind::bad_input, "--base: not an absolute IRI: " + base);
+void check_base(const std::string& iri, const std::string& name) {
+  if (!usable_base(iri)) throw Error(ErrorKind::bad_input, name + ": not an absolute IRI: " + iri);
 }
 
 StreamCounts export_ontology(Database& db, const Layout& layout, exchange::Format format,
-                             const std::string& base, std::ostream& out,
+                             const std::string& base_uri, std::ostream& out,
                              const std::string& destination, exchange::Progress& progress) {
-  check_base(base);
-  auto writer = exchange::make_writer(format, base, out);
+  check_base(base_uri);
+  auto writer = exchange::make_writer(format, base_uri, out);
   StreamCounts counts = stream_concepts(db, layout, *writer, progress);
   out.flush();
   if (!out)

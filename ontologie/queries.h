@@ -82,14 +82,15 @@ struct Figures {
 };
 Figures figures(Database& db, const Layout& layout);
 
-// The whole ontology written to out in format, concepts named under base.
-// Raises Error bad_input when base is not an absolute IRI that can stand
-// between < and > (check_base says so before anything is opened), and
+// The whole ontology written to out in format, terms named under base_uri
+// (exchange/iri.h). Raises Error bad_input when base_uri is not an
+// absolute IRI that can stand between < and > (check_base says so, naming
+// the option or parameter that gave it, before anything is opened), and
 // output_failed ("DESTINATION: the export could not be written") when out
 // fails; destination names out in that message.
-void check_base(const std::string& base);
+void check_base(const std::string& iri, const std::string& name = "--base-uri");
 StreamCounts export_ontology(Database& db, const Layout& layout, exchange::Format format,
-                             const std::string& base, std::ostream& out,
+                             const std::string& base_uri, std::ostream& out,
                              const std::string& destination, exchange::Progress& progress);
 
 // What an import reads: the file, open at its start, its name in messages,

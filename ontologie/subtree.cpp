@@ -11,9 +11,9 @@
 namespace ontologie {
 
 StreamCounts export_subtree(Database& db, const Layout& layout, const std::string& term,
-                            exchange::Format format, const std::string& base, std::ostream& out,
+                            exchange::Format format, const std::string& base_uri, std::ostream& out,
                             const std::string& destination) {
-  check_base(base);
+  check_base(base_uri);
   Reach below = traverse(db, layout, Direction::DOWN, term_ids(db, layout, term));
   // Each text once, with the generalisations of all its rows, as the whole
   // export gives a text stored twice.
@@ -26,7 +26,7 @@ StreamCounts export_subtree(Database& db, const Layout& layout, const std::strin
       ++counts.relations;
     }
   }
-  auto writer = exchange::make_writer(format, base, out);
+  auto writer = exchange::make_writer(format, base_uri, out);
   for (auto& [text, generals] : broader) {
     std::sort(generals.begin(), generals.end());
     generals.erase(std::unique(generals.begin(), generals.end()), generals.end());

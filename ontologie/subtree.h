@@ -15,11 +15,11 @@ namespace ontologie {
 
 // Writes term and its descendants to out in format, each concept with its
 // generalisations among them, in bytewise order, as export_ontology
-// (queries.h) writes the whole; concepts named under base. Raises Error
-// not_found for a term that is not stored, bad_input for a bad base, and
-// output_failed when out fails (destination names it).
+// (queries.h) writes the whole; terms named under base_uri. Raises Error
+// not_found for a term that is not stored, bad_input for a bad base URI,
+// and output_failed when out fails (destination names it).
 StreamCounts export_subtree(Database& db, const Layout& layout, const std::string& term,
-                            exchange::Format format, const std::string& base, std::ostream& out,
+                            exchange::Format format, const std::string& base_uri, std::ostream& out,
                             const std::string& destination);
 
 // A text that changes whenever the stored terms or relations change (in

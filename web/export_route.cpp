@@ -73,15 +73,24 @@ void export_reply(Site& site, const httplib::Request& request, httplib::Response
   std::string name = text_param(request, "format", "turtle");
   std::optional<Format> format = ontologie::exchange::format_named(name);
   if (!format) throw BadRequest("format: one of turtle, ntriples, csv, json, dot");
-  std::string base = text_param(request, "base", ontologie::exchange::kDefaultBase);
-  ontologie::check_base(base);
+  std::string base;
+  if (request.has_param("base_uri")) {
+    base = text_param(request, "base_uri");
+    ontologie::check_base(base, "base_uri");
+  } else if (request.has_param("base")) {
+    base = text_param(request, "base");
+    ontologie::check_base(base, "base");
+    base += "/";
+  } else {
+    base = site.base_uri(request);
+  }
 
   std::string version;
   site.connections().with([&](ontologie::Database& db, const ontologie::Layout& layout) {
     if (term) ontologie::term_ids(db, layout, *term);  // a missing term is a 404, before any byte
     version = ontologie::data_version(db, layout);
   });
-  std::string etag = etag_of(version + "\n" + request.target);
+  std::string etag = etag_of(version + "\n" + base + "\n" + request.target);
   response.set_header("ETag", etag);
   if (etag_matches(request, etag)) return;  // finish_reply makes it a 304
 

@@ -2,7 +2,7 @@
 
 namespace web {
 
-std::string term_href(const std::string& text) { return "/term/" + percent_encode(text); }
+std::string term_href(const std::string& text) { return "/term/" + term_segment(text); }
 
 nlohmann::json shown_parts(std::string_view text) {
   nlohmann::json parts = nlohmann::json::array();
@@ -71,7 +71,7 @@ nlohmann::json export_links(const std::string* term) {
                               {"json", "JSON"},
                               {"dot", "DOT"}};
   std::string base =
-      term == nullptr ? "/api/v1/export" : "/api/v1/terms/" + percent_encode(*term) + "/export";
+      term == nullptr ? "/api/v1/export" : "/api/v1/terms/" + term_segment(*term) + "/export";
   nlohmann::json list = nlohmann::json::array();
   for (const auto& format : formats) {
     list.push_back({{"label", format[1]}, {"href", base + "?format=" + format[0]}});

@@ -43,7 +43,7 @@ std::vector<std::string> path_segments(const httplib::Request& request, const st
   while (true) {
     std::size_t slash = path.find('/', start);
     std::string raw = path.substr(start, slash == std::string::npos ? slash : slash - start);
-    std::string segment = percent_decode(raw);
+    std::string segment = segment_term(raw);
     if (segment.size() > kMaxParamBytes) throw BadRequest("term: longer than the longest allowed");
     segments.push_back(segment);
     if (slash == std::string::npos) break;

@@ -24,7 +24,8 @@ long long number_param(const httplib::Request& request, const char* name, long l
                        long long low, long long high);
 
 // The path segments of the request target after prefix (which ends in
-// '/'), each percent-decoded, so that a term may hold '/' as %2F.
+// '/'), each the term it names (segment_term), so that a term may hold '/'
+// as %2F.
 std::vector<std::string> path_segments(const httplib::Request& request, const std::string& prefix);
 
 }  // namespace web

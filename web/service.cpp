@@ -110,7 +110,7 @@ int serve(const ServeOptions& options) {
   signal(SIGPIPE, SIG_IGN);
 
   HostCheck hosts(options.address, options.allowed_hosts);
-  Site site(options.database);
+  Site site(options.database, options.base_uri);
   BoundedServer server(kLimits);
   configure(server, options, hosts);
   add_api_routes(server, site);

@@ -15,6 +15,7 @@ struct ServeOptions {
   int port = 8420;
   int threads = 64;  // workers, each holding one connection to a client and one to the database
   std::vector<std::string> allowed_hosts;  // Host header values accepted besides the defaults
+  std::string base_uri;  // the terms' IRIs are this and their segment; empty: from the Host
   ontologie::SessionOptions database;
 };
 

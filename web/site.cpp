@@ -14,6 +14,12 @@ const std::size_t kTopTermsShown = 100;
 
 }  // namespace
 
+std::string Site::base_uri(const httplib::Request& request) const {
+  if (!base_uri_.empty()) return base_uri_;
+  // The Host check has let only a name the service answers for through.
+  return "http://" + request.get_header_value("Host") + "/term/";
+}
+
 template <typename T, typename Fetch>
 T Site::cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch) {
   // Held while fetching, so that readers arriving meanwhile wait for the

@@ -25,9 +25,15 @@ struct Overview {
 
 class Site {
  public:
-  explicit Site(ontologie::SessionOptions options) : connections_(std::move(options)) {}
+  // Terms are named under base_uri, or where it is empty under the address
+  // each request was sent to ("http://HOST/term/").
+  Site(ontologie::SessionOptions options, std::string base_uri)
+      : connections_(std::move(options)), base_uri_(std::move(base_uri)) {}
 
   Connections& connections() { return connections_; }
+
+  // The base URI of the terms' IRIs in the replies to request.
+  std::string base_uri(const httplib::Request& request) const;
 
   // The overview, at most a few seconds old.
   Overview overview();
@@ -49,6 +55,7 @@ class Site {
   T cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch);
 
   Connections connections_;
+  std::string base_uri_;
   Cached<Overview> overview_;
   Cached<std::vector<std::string>> findings_;
   Cached<ontologie::Figures> figures_;

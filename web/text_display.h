@@ -15,8 +15,13 @@ namespace web {
 // Path segments and query values are encoded as the exported IRIs are:
 // every byte but ASCII letters, digits and -._~ as %XX, and decoded back
 // with a '%' not followed by two hex digits standing for itself.
+// A term in a path is one segment as its address has it (iri.h): the
+// same encoding, and a tilde more for the few texts that no client would
+// keep as they are.
 using ontologie::exchange::percent_decode;
 using ontologie::exchange::percent_encode;
+using ontologie::exchange::segment_term;
+using ontologie::exchange::term_segment;
 
 // A piece of a term as a reader sees it: a run of text shown as it is, or
 // one byte that cannot be (a control character, or a byte that is not

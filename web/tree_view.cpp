@@ -16,7 +16,7 @@ json item(const ontologie::Neighbour& node, std::size_t level,
   bool cycle = std::find(branch.begin(), branch.end(), node.text) != branch.end();
   values["level"] = std::to_string(level);
   values["key"] = percent_encode(node.text);
-  values["api"] = "/api/v1/terms/" + percent_encode(node.text);
+  values["api"] = "/api/v1/terms/" + term_segment(node.text);
   values["has_count"] = node.narrower > 0;
   values["count_word"] = plural(node.narrower, "narrower term", "narrower terms");
   values["cycle"] = cycle;

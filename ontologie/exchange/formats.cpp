@@ -49,13 +49,13 @@ std::optional<Format> format_of_path(const std::string& path) {
   return std::nullopt;
 }
 
-std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base,
+std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base_uri,
                                          std::ostream& out) {
   switch (format) {
     case Format::TURTLE:
-      return std::make_unique<SkosWriter>(RdfSyntax::TURTLE, base, out);
+      return std::make_unique<SkosWriter>(RdfSyntax::TURTLE, base_uri, out);
     case Format::NTRIPLES:
-      return std::make_unique<SkosWriter>(RdfSyntax::NTRIPLES, base, out);
+      return std::make_unique<SkosWriter>(RdfSyntax::NTRIPLES, base_uri, out);
     case Format::CSV:
       return std::make_unique<CsvWriter>(out);
     case Format::JSON:

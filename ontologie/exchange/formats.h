@@ -22,9 +22,10 @@ const char* format_name(Format format);
 // .dot, .gv), or nothing.
 std::optional<Format> format_of_path(const std::string& path);
 
-// A writer of `format` onto `out`; `base` is the scheme's IRI for the RDF
-// syntaxes.
-std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base, std::ostream& out);
+// A writer of `format` onto `out`; the RDF syntaxes name the terms under
+// `base_uri` (iri.h).
+std::unique_ptr<ConceptSink> make_writer(Format format, const std::string& base_uri,
+                                         std::ostream& out);
 
 // Whether import reads the format (every one but DOT).
 bool readable(Format format);

@@ -17,6 +17,14 @@ int hex_value(char c) {
   return -1;
 }
 
+// Nothing, "." or "..", then any number of "~": the texts whose segment
+// gets a tilde more.
+bool needs_marker(std::string_view text) {
+  std::size_t dots = 0;
+  while (dots < text.size() && dots < 2 && text[dots] == '.') ++dots;
+  return text.find_first_not_of('~', dots) == std::string_view::npos;
+}
+
 }  // namespace
 
 bool has_scheme(std::string_view iri) {
@@ -61,13 +69,33 @@ std::string percent_decode(const std::string& text) {
   return out;
 }
 
-std::string last_segment(const std::string& iri) {
-  size_t cut = iri.find_last_of("/#:");
-  return percent_decode(cut == std::string::npos ? iri : iri.substr(cut + 1));
+std::string term_segment(const std::string& term) {
+  std::string segment = percent_encode(term);
+  if (needs_marker(term)) segment += '~';
+  return segment;
 }
 
-std::string concept_iri(const std::string& base, const std::string& term) {
-  return base + "/" + percent_encode(term);
+std::string segment_term(const std::string& segment) {
+  std::string term = percent_decode(segment);
+  if (!term.empty() && term.back() == '~') {
+    std::string unmarked = term.substr(0, term.size() - 1);
+    if (needs_marker(unmarked)) return unmarked;
+  }
+  return term;
+}
+
+std::string last_segment(const std::string& iri) {
+  size_t cut = iri.find_last_of("/#:");
+  return segment_term(cut == std::string::npos ? iri : iri.substr(cut + 1));
+}
+
+std::string concept_iri(const std::string& base_uri, const std::string& term) {
+  return base_uri + term_segment(term);
+}
+
+std::string scheme_iri(const std::string& base_uri) {
+  if (!base_uri.empty() && base_uri.back() == '/') return base_uri.substr(0, base_uri.size() - 1);
+  return base_uri;
 }
 
 }  // namespace ontologie::exchange

@@ -19,11 +19,30 @@ std::string percent_encode(const std::string& text);
 // Decodes %XX sequences; a "%" not followed by two hex digits stays as it is.
 std::string percent_decode(const std::string& text);
 
-// The part after the last "/", "#" or ":" of an IRI, decoded.
+// A term as one path segment of its address: percent_encode(term), with
+// one "~" added where that would be empty, "." or "..", or one of those
+// followed by tildes. Clients drop an empty segment or resolve a dot
+// segment away (browsers take "%2E" for "." as well), so those three
+// cannot be addresses; the added tilde keeps "~", ".~" and "..~" apart
+// from them. Every other byte stays as percent_encode gives it, which no
+// client rewrites.
+std::string term_segment(const std::string& term);
+
+// The term a path segment names: percent-decoded, and one trailing "~"
+// removed where the text is nothing, "." or ".." followed by tildes. A
+// segment sent without the tilde ("." through a client that keeps it, or
+// an empty one) names the term it spells.
+std::string segment_term(const std::string& segment);
+
+// The term named by the part after the last "/", "#" or ":" of an IRI.
 std::string last_segment(const std::string& iri);
 
-// The IRI of a term in the scheme at `base`: base + "/" + encoded text.
-std::string concept_iri(const std::string& base, const std::string& term);
+// Terms are named under a base URI: a term's IRI is the base URI followed
+// by its segment, and the concept scheme's IRI is the base URI without its
+// final "/", so that the default base "urn:ontologie:kb/" names the scheme
+// urn:ontologie:kb and the term cat urn:ontologie:kb/cat.
+std::string concept_iri(const std::string& base_uri, const std::string& term);
+std::string scheme_iri(const std::string& base_uri);
 
 }  // namespace ontologie::exchange
 

@@ -39,7 +39,7 @@ void send(const Sample& sample, ConceptSink& sink) {
 
 std::string written(Format format, const Sample& sample) {
   return exchangetest::captured([&](std::ostream& out) {
-    auto writer = make_writer(format, kDefaultBase, out);
+    auto writer = make_writer(format, kDefaultBaseUri, out);
     send(sample, *writer);
   });
 }
@@ -75,7 +75,7 @@ TEST(Formats, TurtleNamesEveryConceptByItsEncodedText) {
   const std::string text = written(Format::TURTLE, {{"", "a b", "cat"}, {{"cat", "a b"}}});
   for (const char* expected :
        {"@prefix kb: <urn:ontologie:kb/> .", "<urn:ontologie:kb>\n\ta skos:ConceptScheme",
-        "kb:\n\ta skos:Concept", "skos:prefLabel \"\"", "<urn:ontologie:kb/a%20b>",
+        "<urn:ontologie:kb/~>\n\ta skos:Concept", "skos:prefLabel \"\"", "<urn:ontologie:kb/a%20b>",
         "skos:broader kb:cat", "skos:hasTopConcept kb:cat", "skos:topConceptOf <urn:ontologie:kb>"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   EXPECT_EQ(text.find("hasTopConcept <urn:ontologie:kb/a%20b>"), std::string::npos) << text;
@@ -127,11 +127,35 @@ TEST(Iri, EncodingKeepsUnreservedCharactersAndRoundTrips) {
   for (const Case& c : cases) {
     EXPECT_EQ(percent_encode(c.text), c.encoded);
     EXPECT_EQ(percent_decode(c.encoded), c.text);
-    EXPECT_EQ(last_segment(concept_iri("urn:x:y", c.text)), c.text);
   }
   EXPECT_EQ(percent_decode("100%"), "100%");
   EXPECT_EQ(percent_decode("%4"), "%4");
   EXPECT_EQ(percent_decode("%zz"), "%zz");
+}
+
+// A term's segment is never empty or a dot segment, which clients would
+// drop or resolve away, and names the term again; the segments that
+// spell the few marked texts without their tilde name those texts too.
+TEST(Iri, TermSegmentsSurviveEveryClientAndNameTheirTerm) {
+  struct Case {
+    std::string term, segment;
+  } cases[] = {{"", "~"},         {".", ".~"},       {"..", "..~"},        {"~", "~~"},
+               {".~", ".~~"},     {"..~~", "..~~~"}, {"...", "..."},       {"~.", "~."},
+               {".a", ".a"},      {"a/b", "a%2Fb"},  {"?#%", "%3F%23%25"}, {"cat", "cat"},
+               {"\xFF.", "%FF."}, {"a b", "a%20b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    EXPECT_EQ(term_segment(c.term), c.segment);
+    EXPECT_EQ(segment_term(c.segment), c.term);
+    EXPECT_EQ(last_segment(concept_iri("urn:x:y/", c.term)), c.term);
+  }
+  for (const char* segment : {"", ".", "..", "%2E", "%2e%2E"}) {
+    EXPECT_EQ(segment_term(segment), percent_decode(segment)) << segment;
+  }
+  EXPECT_EQ(segment_term(".%7E"), ".");
+  EXPECT_EQ(concept_iri("http://h/term/", ".."), "http://h/term/..~");
+  EXPECT_EQ(scheme_iri("http://h/term/"), "http://h/term");
+  EXPECT_EQ(scheme_iri("http://h/vocab#"), "http://h/vocab#");
 }
 
 TEST(Iri, ASchemeIsALetterThenSchemeCharactersUpToTheColon) {

@@ -52,7 +52,7 @@ inline Meaning meaning_of(const Document& doc) {
 // The meaning written as the writer receives it: in bytewise order.
 inline std::string written(Format format, const Meaning& meaning) {
   std::ostringstream out;
-  auto writer = ontologie::exchange::make_writer(format, "http://example.org/kb", out);
+  auto writer = ontologie::exchange::make_writer(format, "http://example.org/kb/", out);
   for (const auto& [term, broader] : meaning)
     writer->concept_of(term, std::vector<std::string>(broader.begin(), broader.end()));
   writer->finish();

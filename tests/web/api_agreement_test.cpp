@@ -212,11 +212,15 @@ TEST_P(ApiAgreement, HierarchyShowsTheTermInPlace) {
 TEST_P(ApiAgreement, ExportsAgree) {
   store_graph(17);
   start();
+  // The service names the terms by its own address unless told another.
   for (const char* format : {"turtle", "ntriples", "csv", "json", "dot"}) {
     SCOPED_TRACE(format);
     EXPECT_EQ(body(std::string("/api/v1/export?format=") + format),
-              output({"export", "--format", format}));
+              output({"export", "--format", format, "--base-uri", "http://127.0.0.1/term/"}));
   }
+  EXPECT_EQ(body("/api/v1/export?base=urn:x:kb"), output({"export", "--base", "urn:x:kb"}));
+  EXPECT_EQ(body("/api/v1/export?base_uri=urn:x:kb%23"),
+            output({"export", "--base-uri", "urn:x:kb#"}));
   // The subtree under a term holds it and its descendants, each with its
   // generalisations among them.
   for (const std::string& name : {std::string("t1"), std::string("t4"), std::string("t9")}) {
