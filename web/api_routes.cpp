@@ -1,5 +1,5 @@
-// The JSON API: /api/v1/terms, /api/v1/terms/{term}[/...], /api/v1/search,
-// /api/v1/top.
+// The JSON API under /api/v1/: the terms, a term and its walks, searches,
+// the figures of the whole, exports.
 #include <nlohmann/json.hpp>
 
 #include "ontologie/browse.h"
@@ -8,6 +8,7 @@
 #include "web/export_route.h"
 #include "web/replies.h"
 #include "web/request_params.h"
+#include "web/routes.h"
 #include "web/site.h"
 
 namespace web {
@@ -27,10 +28,11 @@ const long long kDefaultPathLimit = 100;
 const long long kMaxPathLimit = 10000;
 
 // A handler whose failures become JSON errors with their statuses.
-httplib::Server::Handler json_route(Handler handler) {
-  return [handler](const httplib::Request& request, httplib::Response& response) {
+RouteHandler json_route(RouteHandler handler) {
+  return [handler](const httplib::Request& request, httplib::Response& response,
+                   const PathParams& params) {
     try {
-      handler(request, response);
+      handler(request, response, params);
     } catch (...) {
       json_failure(response, current_failure());
     }
@@ -149,31 +151,38 @@ json hierarchy_json(Site& site, const std::string& term) {
   return body;
 }
 
-void term(Site& site, const httplib::Request& request, httplib::Response& response) {
-  std::vector<std::string> segments = path_segments(request, "/api/v1/terms/");
-  const std::string& text = segments.at(0);
-  std::string part = segments.size() == 2 ? segments[1] : "";
-  if (segments.size() > 2) throw BadRequest("no such endpoint");
+void get_term(Site& site, const httplib::Request&, httplib::Response& response,
+              const PathParams& params) {
   json body;
-  if (segments.size() == 1) {
-    site.connections().with([&](Database& db, const Layout& layout) {
-      body = term_json(ontologie::term_view(db, layout, text));
-    });
-  } else if (part == "ancestors") {
-    body = closure_json(site, request, text, ontologie::Direction::UP);
-  } else if (part == "descendants") {
-    body = closure_json(site, request, text, ontologie::Direction::DOWN);
-  } else if (part == "paths") {
-    body = paths_json(site, request, text);
-  } else if (part == "export") {
-    export_reply(site, request, response, text);
-    return;
-  } else if (part == "hierarchy") {
-    body = hierarchy_json(site, text);
-  } else {
-    throw BadRequest("no such endpoint");
-  }
+  site.connections().with([&](Database& db, const Layout& layout) {
+    body = term_json(ontologie::term_view(db, layout, params.at("term")));
+  });
   json_reply(response, body);
+}
+
+void get_ancestors(Site& site, const httplib::Request& request, httplib::Response& response,
+                   const PathParams& params) {
+  json_reply(response, closure_json(site, request, params.at("term"), ontologie::Direction::UP));
+}
+
+void get_descendants(Site& site, const httplib::Request& request, httplib::Response& response,
+                     const PathParams& params) {
+  json_reply(response, closure_json(site, request, params.at("term"), ontologie::Direction::DOWN));
+}
+
+void get_paths(Site& site, const httplib::Request& request, httplib::Response& response,
+               const PathParams& params) {
+  json_reply(response, paths_json(site, request, params.at("term")));
+}
+
+void get_hierarchy(Site& site, const httplib::Request&, httplib::Response& response,
+                   const PathParams& params) {
+  json_reply(response, hierarchy_json(site, params.at("term")));
+}
+
+void get_term_export(Site& site, const httplib::Request& request, httplib::Response& response,
+                     const PathParams& params) {
+  export_reply(site, request, response, params.at("term"));
 }
 
 void common(Site& site, const httplib::Request& request, httplib::Response& response) {
@@ -213,21 +222,32 @@ void stats(Site& site, const httplib::Request&, httplib::Response& response) {
 
 }  // namespace
 
-void add_api_routes(httplib::Server& server, Site& site) {
-  auto bind = [&site](void (*handler)(Site&, const httplib::Request&, httplib::Response&)) {
-    return json_route(
-        [&site, handler](const httplib::Request& request, httplib::Response& response) {
-          handler(site, request, response);
-        });
+void add_api_routes(Routes& routes, Site& site) {
+  using Plain = void (*)(Site&, const httplib::Request&, httplib::Response&);
+  using WithParams =
+      void (*)(Site&, const httplib::Request&, httplib::Response&, const PathParams&);
+  auto plain = [&site](Plain handler) {
+    return json_route([&site, handler](const httplib::Request& request, httplib::Response& response,
+                                       const PathParams&) { handler(site, request, response); });
   };
-  server.Get("/api/v1/terms", bind(list_terms));
-  server.Get("/api/v1/search", bind(search));
-  server.Get("/api/v1/top", bind(top));
-  server.Get("/api/v1/common", bind(common));
-  server.Get("/api/v1/check", bind(check));
-  server.Get("/api/v1/export", bind(export_all));
-  server.Get("/api/v1/stats", bind(stats));
-  server.Get(R"(/api/v1/terms/.*)", bind(term));
+  auto with_params = [&site](WithParams handler) {
+    return json_route(
+        [&site, handler](const httplib::Request& request, httplib::Response& response,
+                         const PathParams& params) { handler(site, request, response, params); });
+  };
+  routes.get("/api/v1/terms", plain(list_terms));
+  routes.get("/api/v1/search", plain(search));
+  routes.get("/api/v1/top", plain(top));
+  routes.get("/api/v1/common", plain(common));
+  routes.get("/api/v1/check", plain(check));
+  routes.get("/api/v1/export", plain(export_all));
+  routes.get("/api/v1/stats", plain(stats));
+  routes.get("/api/v1/terms/{term}", with_params(get_term));
+  routes.get("/api/v1/terms/{term}/ancestors", with_params(get_ancestors));
+  routes.get("/api/v1/terms/{term}/descendants", with_params(get_descendants));
+  routes.get("/api/v1/terms/{term}/paths", with_params(get_paths));
+  routes.get("/api/v1/terms/{term}/hierarchy", with_params(get_hierarchy));
+  routes.get("/api/v1/terms/{term}/export", with_params(get_term_export));
 }
 
 }  // namespace web

@@ -69,10 +69,11 @@ void failure_page(Site& site, httplib::Response& response, const FailureReply& f
   response.set_content(render_page("error", title, values), "text/html; charset=utf-8");
 }
 
-httplib::Server::Handler page_route(Site& site, Handler handler) {
-  return [&site, handler](const httplib::Request& request, httplib::Response& response) {
+RouteHandler page_route(Site& site, RouteHandler handler) {
+  return [&site, handler](const httplib::Request& request, httplib::Response& response,
+                          const PathParams& params) {
     try {
-      handler(request, response);
+      handler(request, response, params);
     } catch (...) {
       failure_page(site, response, current_failure());
     }
@@ -139,17 +140,17 @@ json picture_values(Database& db, const Layout& layout, const ontologie::TermVie
   return values;
 }
 
-void term(Site& site, const httplib::Request& request, httplib::Response& response) {
-  std::vector<std::string> segments = path_segments(request, "/term/");
-  if (segments.size() != 1) throw BadRequest("no such page");
+void term(Site& site, const httplib::Request& request, httplib::Response& response,
+          const PathParams& params) {
+  const std::string& text = params.at("term");
   json values;
   site.connections().with([&](Database& db, const Layout& layout) {
-    ontologie::TermView view = ontologie::term_view(db, layout, segments[0]);
+    ontologie::TermView view = ontologie::term_view(db, layout, text);
     values = term_link(view.text);
-    values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, segments[0], kMostPaths));
-    values["exports"] = export_links(&segments[0]);
+    values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, text, kMostPaths));
+    values["exports"] = export_links(&text);
     values["picture"] = picture_values(db, layout, view, request);
-    values["tree_href"] = "/tree?at=" + percent_encode(segments[0]);
+    values["tree_href"] = "/tree?at=" + percent_encode(text);
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);
     values["broader_more"] = view.broader_count > static_cast<long long>(view.broader.size());
@@ -159,7 +160,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values["is_top"] = view.broader.empty();
     values["is_leaf"] = view.narrower.empty();
   });
-  html(response, render_page("term", visible(segments[0]), values));
+  html(response, render_page("term", visible(text), values));
 }
 
 void index(Site& site, const httplib::Request& request, httplib::Response& response) {
@@ -296,37 +297,45 @@ const char* asset_type(const std::string& name) {
   return "text/javascript; charset=utf-8";
 }
 
-void asset(const httplib::Request& request, httplib::Response& response) {
-  std::vector<std::string> segments = path_segments(request, "/assets/");
-  std::optional<std::string_view> content;
-  if (segments.size() == 1) content = embedded_file("assets/" + segments[0]);
+void asset(const httplib::Request&, httplib::Response& response, const PathParams& params) {
+  const std::string& name = params.at("name");
+  std::optional<std::string_view> content = embedded_file("assets/" + name);
   if (!content) {
     response.status = 404;
     response.set_content("no such asset\n", "text/plain; charset=utf-8");
     return;
   }
-  response.set_content(std::string(*content), asset_type(segments[0]));
+  response.set_content(std::string(*content), asset_type(name));
   response.set_header("Cache-Control", "public, max-age=3600");
 }
 
 }  // namespace
 
-void add_page_routes(httplib::Server& server, Site& site) {
-  auto bind = [&site](void (*handler)(Site&, const httplib::Request&, httplib::Response&)) {
-    return page_route(
-        site, [&site, handler](const httplib::Request& request, httplib::Response& response) {
-          handler(site, request, response);
-        });
+void add_page_routes(Routes& routes, Site& site) {
+  using Plain = void (*)(Site&, const httplib::Request&, httplib::Response&);
+  using WithParams =
+      void (*)(Site&, const httplib::Request&, httplib::Response&, const PathParams&);
+  auto plain = [&site](Plain handler) {
+    return page_route(site,
+                      [&site, handler](const httplib::Request& request, httplib::Response& response,
+                                       const PathParams&) { handler(site, request, response); });
   };
-  server.Get("/", bind(home));
-  server.Get(R"(/term/.*)", bind(term));
-  server.Get("/index", bind(index));
-  server.Get("/search", bind(search));
-  server.Get("/quality", bind(quality));
-  server.Get("/tree", bind(tree));
-  server.Get("/common", bind(common));
-  server.Get(R"(/assets/.*)", [](const httplib::Request& request, httplib::Response& response) {
-    asset(request, response);
+  auto with_params = [&site](WithParams handler) {
+    return page_route(
+        site,
+        [&site, handler](const httplib::Request& request, httplib::Response& response,
+                         const PathParams& params) { handler(site, request, response, params); });
+  };
+  routes.get("/", plain(home));
+  routes.get("/term/{term}", with_params(term));
+  routes.get("/index", plain(index));
+  routes.get("/search", plain(search));
+  routes.get("/quality", plain(quality));
+  routes.get("/tree", plain(tree));
+  routes.get("/common", plain(common));
+  routes.get("/assets/{name}", [](const httplib::Request& request, httplib::Response& response,
+                                  const PathParams& params) {
+    asset(request, response, params);
     finish_reply(request, response);
   });
 }

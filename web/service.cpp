@@ -113,8 +113,10 @@ int serve(const ServeOptions& options) {
   Site site(options.database, options.base_uri);
   BoundedServer server(kLimits);
   configure(server, options, hosts);
-  add_api_routes(server, site);
-  add_page_routes(server, site);
+  Routes routes;
+  add_api_routes(routes, site);
+  add_page_routes(routes, site);
+  routes.install(server);
 
   int listening = -1;
   server.set_socket_options([&listening](socket_t sock) {

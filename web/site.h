@@ -13,6 +13,7 @@
 #include "ontologie/browse.h"
 #include "ontologie/queries.h"
 #include "web/connections.h"
+#include "web/routes.h"
 
 namespace web {
 
@@ -65,8 +66,8 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 
 // The routes under /api/v1/ (api_routes.cpp) and the pages and assets
 // (page_routes.cpp).
-void add_api_routes(httplib::Server& server, Site& site);
-void add_page_routes(httplib::Server& server, Site& site);
+void add_api_routes(Routes& routes, Site& site);
+void add_page_routes(Routes& routes, Site& site);
 
 }  // namespace web
 

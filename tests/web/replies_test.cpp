@@ -40,7 +40,7 @@ TEST_P(Replies, StatusesFollowTheFailure) {
       {"/api/v1/search?mode=regex&q=ca(", 400, "application/json",
        "missing closing parenthesis at offset 3"},
       {"/api/v1/terms/dog", 404, "application/json", "\"error\":\"no such term: dog\""},
-      {"/api/v1/terms/cat/nothing", 400, "application/json", "no such endpoint"},
+      {"/api/v1/terms/cat/nothing", 404, "application/json", "no such endpoint"},
       {"/api/v1/nothing", 404, "application/json", "no such endpoint"},
       {"/", 200, "text/html", "<a href=\"/term/animal\">animal</a>"},
       {"/term/cat", 200, "text/html", "<a href=\"/term/animal\">animal</a>"},
