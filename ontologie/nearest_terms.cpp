@@ -76,6 +76,20 @@ std::vector<std::string> NearestChoice::best() const {
   return texts;
 }
 
+std::vector<std::string> terms_ignoring_case(Database& db, const Layout& layout,
+                                             std::string_view text) {
+  // The database's LOWER folds more than A to Z on some columns, and its
+  // comparison may ignore more than case; the one here does neither.
+  std::string wanted = folded(text);
+  std::vector<std::string> found;
+  db.each_row(sql::texts_ignoring_case(layout, db.quote(std::string(text))), [&](const Row& row) {
+    if (folded(row.text(0)) == wanted) found.emplace_back(row.text(0));
+  });
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
 std::vector<std::string> nearest_terms(Database& db, const Layout& layout, std::string_view text,
                                        std::size_t limit) {
   NearestChoice choice(text, limit);

@@ -131,6 +131,12 @@ std::vector<std::string> check_storable(exchange::Document& doc, const ImportSou
 // when nothing stored is that near. Reads every stored term of a fitting
 // length once.
 const std::size_t kNearestTerms = 3;
+
+// The stored terms that are text but for the letter case of A to Z, each
+// once, sorted bytewise; empty when there is none. Reads every stored term.
+std::vector<std::string> terms_ignoring_case(Database& db, const Layout& layout,
+                                             std::string_view text);
+
 std::vector<std::string> nearest_terms(Database& db, const Layout& layout, std::string_view text,
                                        std::size_t limit = kNearestTerms);
 

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ontologie/browse.h"
+#include "ontologie/describe.h"
 #include "ontologie/queries.h"
 #include "web/closures.h"
 #include "web/embedded_files.h"
+#include "web/linked_data.h"
 #include "web/page_values.h"
 #include "web/picture.h"
 #include "web/replies.h"
@@ -93,6 +95,7 @@ void home(Site& site, const httplib::Request&, httplib::Response& response) {
       {"top", neighbour_links(overview.top)},
       {"exports", export_links(nullptr)},
       {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
+  values["alternates"] = alternates("/term");
   html(response, render_page("home", "Ontology", values));
 }
 
@@ -143,6 +146,11 @@ json picture_values(Database& db, const Layout& layout, const ontologie::TermVie
 void term(Site& site, const httplib::Request& request, httplib::Response& response,
           const PathParams& params) {
   const std::string& text = params.at("term");
+  auto describe = [&text](Database& db, const Layout& layout, ontologie::exchange::RdfSyntax syntax,
+                          const std::string& base_uri, std::ostream& out) {
+    ontologie::describe_term(db, layout, text, syntax, base_uri, out);
+  };
+  if (!page_wanted(site, request, response, describe)) return;
   json values;
   site.connections().with([&](Database& db, const Layout& layout) {
     ontologie::TermView view = ontologie::term_view(db, layout, text);
@@ -160,7 +168,22 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values["is_top"] = view.broader.empty();
     values["is_leaf"] = view.narrower.empty();
   });
+  values["alternates"] = alternates(term_href(text));
   html(response, render_page("term", visible(text), values));
+}
+
+// The scheme's address, the base URI without its final "/": the home page
+// for a browser, the scheme's type and top concepts for an RDF client.
+void scheme(Site& site, const httplib::Request& request, httplib::Response& response) {
+  if (page_wanted(site, request, response, ontologie::describe_scheme)) {
+    home(site, request, response);
+    response.set_header("Content-Location", "/");
+  }
+}
+
+void label(Site& site, const httplib::Request&, httplib::Response& response,
+           const PathParams& params) {
+  label_reply(site, params.at("name"), response);
 }
 
 void index(Site& site, const httplib::Request& request, httplib::Response& response) {
@@ -327,7 +350,9 @@ void add_page_routes(Routes& routes, Site& site) {
                          const PathParams& params) { handler(site, request, response, params); });
   };
   routes.get("/", plain(home));
+  routes.get("/term", plain(scheme));
   routes.get("/term/{term}", with_params(term));
+  routes.get("/label/{name}", with_params(label));
   routes.get("/index", plain(index));
   routes.get("/search", plain(search));
   routes.get("/quality", plain(quality));

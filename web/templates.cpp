@@ -77,6 +77,7 @@ std::string render(const std::string& name, const nlohmann::json& values) {
 std::string render_page(const std::string& name, const std::string& title,
                         const nlohmann::json& values) {
   nlohmann::json frame = {{"title", title}, {"body", render(name, values)}};
+  if (values.contains("alternates")) frame["alternates"] = values["alternates"];
   return render("page", frame);
 }
 

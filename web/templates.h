@@ -14,7 +14,8 @@ namespace web {
 std::string render(const std::string& name, const nlohmann::json& values);
 
 // A whole page: templates/NAME.mustache rendered with values, inside the
-// common frame (templates/page.mustache) titled title.
+// common frame (templates/page.mustache) titled title; the frame's head
+// links the values' "alternates" (linked_data.h).
 std::string render_page(const std::string& name, const std::string& title,
                         const nlohmann::json& values);
 
