@@ -12,8 +12,22 @@
 #include "common/loops.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "settings/usage.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: client ip_address\n"
+    "Sends each line of standard input to the knowledge-base server at that\n"
+    "IPv4 address, on port ONTOLOGIE_KB_PORT (42000), and prints each reply.\n"
+    "See ontologie-client(1).\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // No address is spelled so: these two alone connect to nothing.
+  int answered = settings::answer_help_or_version(argc, argv, "client", kUsage);
+  if (answered >= 0) return answered;
   // A write to a connection that the server has closed, or to an output
   // that is gone, fails instead of ending the client without a word.
   std::signal(SIGPIPE, SIG_IGN);

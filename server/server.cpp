@@ -11,8 +11,25 @@
 #include "common/settings.h"
 #include "server/listener.h"
 #include "server/readiness.h"
+#include "settings/usage.h"
 
-int main() {
+namespace {
+
+const char kUsage[] =
+    "usage: server\n"
+    "Serves the knowledge base over a TCP line protocol, each connection in a\n"
+    "process of its own; takes no arguments.\n"
+    "Listens on ONTOLOGIE_KB_ADDRESS (default: every local address),\n"
+    "port ONTOLOGIE_KB_PORT (default: 42000).\n"
+    "The database: ONTOLOGIE_DB_HOST, _PORT, _SOCKET, _USER, _PASSWORD, _NAME.\n"
+    "See ontologie-server(8).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Arguments are otherwise ignored; these two alone start nothing.
+  int answered = settings::answer_help_or_version(argc, argv, "server", kUsage);
+  if (answered >= 0) return answered;
   // The kernel reaps finished children when SIGCHLD is ignored: no zombies,
   // and, with no handler, no signal that could interrupt accept.
   std::signal(SIGCHLD, SIG_IGN);

@@ -4,11 +4,20 @@
 #include <cstdio>
 #include <string>
 
+#include "settings/usage.h"
 #include "tool/ont_comm.h"
 #include "tool/ont_comm_error.h"
 #include "tool/settings.h"
 
 namespace {
+
+const char kUsage[] =
+    "usage: ontcomm [COMMAND [TERM [TERM]]]\n"
+    "Carries out one command on the ontology database and prints its result.\n"
+    "Commands: newont, insterm TERM, remterm TERM, insrel GENERAL SPECIFIC,\n"
+    "remrel GENERAL SPECIFIC, gen TERM, genall, quit.\n"
+    "The database: ONTOLOGIE_DB_HOST, _PORT, _SOCKET, _USER, _PASSWORD, _NAME.\n"
+    "See ontcomm(1).\n";
 
 // Each argument followed by one space; spaces inside an argument stay.
 std::string command_text(int argc, char** argv) {
@@ -30,6 +39,9 @@ void print_line(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc <= 1) return 0;
+  // Neither word alone is a command, so answering them takes none away.
+  int answered = settings::answer_help_or_version(argc, argv, "ontcomm", kUsage);
+  if (answered >= 0) return answered;
   try {
     const std::string command = command_text(argc, argv);
     settings::DbSettings where;
