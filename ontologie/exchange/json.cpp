@@ -126,11 +126,13 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     std::string what = e.what();
     size_t cut = what.find(": ");
     error_ = cut == std::string::npos ? what : what.substr(cut + 2);
-    // The parser's message holds the token it read, between single quotes;
-    // it may be long.
+    // The parser's message holds the token it read, between single quotes,
+    // as the file has it (it may be long, or hold bytes that are no text),
+    // perhaps followed by what it expected, in quotes of its own.
+    size_t expected = error_.rfind("; expected ");
     size_t from = error_.find('\'');
-    size_t to = error_.rfind('\'');
-    if (from != std::string::npos && to > from && to - from - 1 > limits::kEchoBytes)
+    size_t to = error_.rfind('\'', expected == std::string::npos ? expected : expected - 1);
+    if (from != std::string::npos && to != std::string::npos && to > from)
       error_ = error_.substr(0, from) +
                exchange::quoted(std::string_view(error_).substr(from + 1, to - from - 1)) +
                error_.substr(to + 1);

@@ -59,7 +59,8 @@ struct ReadState {
   explicit ReadState(std::FILE* file) : input(file, limits::kLineBytes) {}
   BlockInput input;
   TurtleGuard guard;
-  unsigned line = 1;  // in byte mode, the line of the byte read last
+  bool ended = false;  // serd has been told that the input is at its end
+  unsigned line = 1;   // in byte mode, the line of the byte read last
   SerdEnv* env = nullptr;
   bool has_base = false;
   TextArena texts;  // every concept's IRI and label
@@ -89,8 +90,10 @@ struct ReadState {
 // Every byte passes the guard before serd sees it, so that serd never
 // recurses or holds a token beyond the limits.
 size_t read_guarded(ReadState& state, void* buf, size_t count) {
-  return state.input.read(static_cast<char*>(buf), count,
-                          [&state](unsigned char c) { return state.guard.see(c); });
+  size_t n = state.input.read(static_cast<char*>(buf), count,
+                              [&state](unsigned char c) { return state.guard.see(c); });
+  if (n == 0 && count > 0) state.ended = true;
+  return n;
 }
 
 // One byte at a time, so that the line count is the reader's position.
@@ -230,6 +233,11 @@ SerdStatus on_error(void* handle, const SerdError* error) {
   va_end(args);
   std::string message(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  // serd names the end of the input as a character that it cannot be
+  // (the escape %FFFFFFFF, or the byte 0xFF); the file's own bytes in its
+  // messages are shown escaped, as every message shows them.
+  if (state.ended && state.guard.inside_iri()) message = "the file ends inside an IRI";
+  message = escaped(message);
   // Where a file ends early, serd names the line after its last line
   // break; the fault is on the last line that holds anything.
   unsigned line = static_cast<unsigned>(error->line);

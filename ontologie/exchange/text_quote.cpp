@@ -6,11 +6,11 @@
 
 namespace ontologie::exchange {
 
-std::string quoted(std::string_view text) {
-  const bool cut = text.size() > limits::kEchoBytes;
-  std::string out = "\"";
-  for (unsigned char c : cut ? text.substr(0, limits::kEchoBytes) : text) {
-    if (c == '"' || c == '\\') {
+namespace {
+
+void append_escaped(std::string& out, std::string_view text, bool quotes) {
+  for (unsigned char c : text) {
+    if (quotes && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 32 || c > 126) {
@@ -21,6 +21,20 @@ std::string quoted(std::string_view text) {
       out += static_cast<char>(c);
     }
   }
+}
+
+}  // namespace
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  append_escaped(out, text, false);
+  return out;
+}
+
+std::string quoted(std::string_view text) {
+  const bool cut = text.size() > limits::kEchoBytes;
+  std::string out = "\"";
+  append_escaped(out, cut ? text.substr(0, limits::kEchoBytes) : text, true);
   if (!cut) return out + "\"";
   return out + "...\" (" + std::to_string(text.size()) + " bytes)";
 }

@@ -13,6 +13,10 @@ namespace ontologie::exchange {
 // "text", or "first bytes..." (N bytes) beyond limits::kEchoBytes.
 std::string quoted(std::string_view text);
 
+// text with control and non-ASCII bytes as \xNN, for a message that holds
+// bytes from a file; nothing else is changed, and nothing is cut.
+std::string escaped(std::string_view text);
+
 // "1 term", "2 terms": a count and its noun, which takes an "s" unless the
 // count is 1.
 std::string counted(unsigned long long count, const char* noun);

@@ -15,6 +15,9 @@ class TurtleGuard {
   // The reason to refuse the next byte `c`, or nullptr.
   const char* see(unsigned char c);
 
+  // Whether the bytes seen so far end inside an IRI (between < and >).
+  bool inside_iri() const { return mode_ == Mode::IRI; }
+
  private:
   enum class Mode { NAME, IRI, COMMENT, OPENING, SHORT_STRING, LONG_STRING };
 

@@ -97,6 +97,28 @@ TEST(Readers, EmptyDocumentsHoldNothing) {
 
 // What no reader may hold without bound is refused where the limit is
 // passed, with its line: nesting, lines, tokens, terms, NUL bytes.
+// A message says what is wrong in words and shows the file's bytes escaped:
+// no raw byte of the file reaches the terminal, and the end of the file is
+// not taken for a character.
+TEST(Readers, MessagesShowTheFilesBytesEscaped) {
+  const Fault cases[] = {
+      {Format::JSON, "\xFF", 1, "last read: \"\\xFF\""},
+      {Format::JSON, "{\"concepts\":[\n{\"term\":\"a\xFF\"}]}", 2, "\"\\\"a\\xFF\""},
+      {Format::TURTLE, "<u:a> <u:p> <u:b> .\n<u:a> <u:p> <u:ab", 2, "the file ends inside an IRI"},
+      {Format::NTRIPLES, "<u:a> <u:p> <u:ab", 1, "the file ends inside an IRI"},
+      {Format::TURTLE, "@prefix s: <http://www.w3.org/2004/02/sk", 1,
+       "the file ends inside an IRI"},
+  };
+  for (const Fault& fault : cases) {
+    expect_refused(fault);
+    try {
+      exchangetest::read_text(fault.format, fault.text);
+    } catch (const InputError& e) {
+      for (unsigned char c : std::string(e.what())) EXPECT_TRUE(c >= 32 && c < 127) << e.what();
+    }
+  }
+}
+
 TEST(Readers, RefuseWhatPassesTheLimits) {
   const std::string skos = "@prefix s: <http://www.w3.org/2004/02/skos/core#> .\n";
   const std::string vocabulary_label = "http://www.w3.org/2004/02/skos/core#prefLabel";
