@@ -80,10 +80,8 @@ void PrivateDatabase::kill_server() {
   if (pid.empty() || kill(static_cast<pid_t>(std::stol(pid)), SIGKILL) != 0) {
     throw std::runtime_error("no database server to kill in " + dir_);
   }
-  // The pid file stays behind; scripts/db start sees that its process is gone.
-  for (int i = 0; i < 100 && kill(static_cast<pid_t>(std::stol(pid)), 0) == 0; ++i) {
-    usleep(50 * 1000);
-  }
+  // The pid file stays behind, and the process may take a moment to end
+  // (or stay unreaped): scripts/db start tells it from a live server.
 }
 
 testsupport::EnvOverrides PrivateDatabase::env(const std::string& database) const {

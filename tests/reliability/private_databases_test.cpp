@@ -37,4 +37,17 @@ TEST(PrivateDatabases, SeveralStartedAtOnceAllComeUp) {
   }
 }
 
+// Started again at once after a kill, while the killed server may still be
+// ending or stay unreaped with its pid file behind: a new server comes up.
+TEST(PrivateDatabases, AStartRightAfterAKillStartsAFreshServer) {
+  REQUIRE_DATABASE();
+  reliability::PrivateDatabase db;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    db.kill_server();
+    db.start();
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM termy"), (testsupport::Rows{{"0"}}));
+  }
+}
+
 }  // namespace
