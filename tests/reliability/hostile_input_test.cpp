@@ -56,13 +56,15 @@ TEST_F(HostileInput, RandomBinaryRequests) {
   expect_only_admitted_terms();
 }
 
-TEST_F(HostileInput, NulBytesEndTheRequestText) {
+// A NUL stops the scan of a request with text after it: the request is
+// malformed and runs nothing, wherever the NUL stands.
+TEST_F(HostileInput, TextAfterANulByteRunsNothing) {
   std::string stream = std::string("insterm before\0after\n", 21) +
                        std::string("\0insterm hidden\n", 16) +
                        std::string("ins\0term split\n", 15) + std::string(600, '\0') + "\n";
   std::string replies = expect_one_reply_per_piece(stream);
-  EXPECT_EQ(replies.substr(0, replies.find('\n') + 1), "ok: term added\n");
-  EXPECT_EQ(terms(), (testsupport::Rows{{"before"}}));
+  EXPECT_EQ(replies.substr(0, replies.find('\n') + 1), "error: error evaluating command\n");
+  EXPECT_EQ(terms(), testsupport::Rows{});
 }
 
 TEST_F(HostileInput, CarriageReturnsWithoutLineFeeds) {
