@@ -28,6 +28,10 @@ const char* borrowed(const std::optional<std::string>& text) {
   return text ? text->c_str() : nullptr;
 }
 
+// A setting's text for a message, where the library's default stands for
+// an unset one.
+const char* borrowed_or(const char* text) { return text != nullptr ? text : "(default)"; }
+
 }  // namespace
 
 long long Row::number(unsigned i) const {
@@ -66,8 +70,13 @@ Database::Database(const settings::DbSettings& where) : where_(where), name_(whe
   options.prepare = prepare_local_infile;
   options.prepare_context = this;
   std::string error;
-  if (!settings::open_connection(&handle_, where, options, &error))
-    throw Error(ErrorKind::database_unavailable, "cannot connect to the database: " + error);
+  if (!settings::open_connection(&handle_, where, options, &error)) {
+    // Named whatever the database server's reason says: an account refused
+    // a database, or a database that does not exist, is mended with both.
+    throw Error(ErrorKind::database_unavailable,
+                "cannot connect to database " + std::string(borrowed_or(where.database)) + " as " +
+                    borrowed_or(where.user) + ": " + error);
+  }
 }
 
 Database::~Database() { mysql_close(&handle_); }

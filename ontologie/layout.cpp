@@ -58,13 +58,14 @@ const Layout* layout_named(std::string_view name) {
   return nullptr;
 }
 
-const Layout* detect_layout(Database& db) {
+const Layout* detect_layout(Database& db, bool* tables) {
   Columns terms;
   Columns relations;
   db.each_row(sql::table_columns(kToolLayout.terms, kToolLayout.relations), [&](const Row& row) {
     Columns& table = row.text(0) == kToolLayout.terms ? terms : relations;
     table.emplace(row.text(1));
   });
+  if (tables != nullptr) *tables = !terms.empty() || !relations.empty();
   // Tell the server's tables by their own identifier column: it is the one
   // that the tool's lacks.
   if (has_columns(kServerLayout, terms, relations)) return &kServerLayout;
@@ -72,14 +73,21 @@ const Layout* detect_layout(Database& db) {
   return nullptr;
 }
 
-std::string no_layout_message(const std::string& database) {
+std::string no_layout_message(const std::string& database, bool tables_exist,
+                              const std::string& init_command) {
+  const std::string names = std::string(kToolLayout.terms) + " and " + kToolLayout.relations;
+  if (!tables_exist) {
+    return "database " + database + " holds neither layout: it has no tables " + names +
+           "; create them with " + init_command;
+  }
   auto tables = [](const Layout& layout, const char* first, const char* second) {
     return std::string(layout.terms) + "(" + first + ", " + second + ") with " + layout.relations +
            "(" + layout.general + ", " + layout.specific + ")";
   };
   return "database " + database + " holds neither layout: the tool's is " +
          tables(kToolLayout, kToolLayout.term, kToolLayout.term_id) + ", the server's " +
-         tables(kServerLayout, kServerLayout.term_id, kServerLayout.term);
+         tables(kServerLayout, kServerLayout.term_id, kServerLayout.term) + "; " + init_command +
+         " creates either in a database without " + names;
 }
 
 bool storable_term(const Layout& layout, std::string_view text) {

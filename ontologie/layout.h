@@ -33,11 +33,16 @@ extern const Layout kServerLayout;
 const Layout* layout_named(std::string_view name);
 
 // The layout whose columns the database's termy and relacje have, or null
-// when they have neither's (or do not exist).
-const Layout* detect_layout(Database& db);
+// when they have neither's (or do not exist). When tables is not null it
+// is set to whether termy or relacje exists at all.
+const Layout* detect_layout(Database& db, bool* tables = nullptr);
 
-// The message for a database in which detect_layout finds neither layout.
-std::string no_layout_message(const std::string& database);
+// The message for a database in which detect_layout finds neither layout,
+// naming the next step: init_command (the command line that makes the
+// tables) where neither table exists, and where one does, the columns of
+// both layouts as well.
+std::string no_layout_message(const std::string& database, bool tables_exist,
+                              const std::string& init_command);
 
 // Whether the layout's own program could have stored text as a term: ASCII
 // digits and letters (lowercase only for the tool), not too long. The tool

@@ -12,7 +12,7 @@ Database& Session::db() {
 
 const Layout* Session::stored_layout() {
   if (!detected_) {
-    stored_ = detect_layout(db());
+    stored_ = detect_layout(db(), &tables_exist_);
     detected_ = true;
   }
   return stored_;
@@ -30,8 +30,13 @@ const Layout& Session::layout() {
                                           db().name() + " holds the " + stored->name + " layout");
   }
   if (chosen != nullptr) return *chosen;
-  if (stored == nullptr)
-    throw Error(ErrorKind::database_unavailable, no_layout_message(db().name()));
+  if (stored == nullptr) {
+    std::string init = "ontologie ";
+    if (!options_.database.empty()) init += "--database " + options_.database + " ";
+    init += "init --layout server|tool";
+    throw Error(ErrorKind::database_unavailable,
+                no_layout_message(db().name(), tables_exist_, init));
+  }
   return *stored;
 }
 

@@ -43,6 +43,7 @@ class Session {
   std::unique_ptr<Database> db_;
   bool detected_ = false;
   const Layout* stored_ = nullptr;
+  bool tables_exist_ = false;  // termy or relacje, whatever their columns
 };
 
 }  // namespace ontologie

@@ -130,7 +130,8 @@ TEST_P(ImportErrors, MissingFileUnreadableFormatAndUnreachableDatabase) {
     EXPECT_EQ(r.status, command == "import" ? 3 : 2) << command << r.err;
   }
   r = run_ontologie({"import", good}, env);
-  EXPECT_EQ(r.err.rfind("ontologie: cannot connect to the database: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("ontologie: cannot connect to database " + db->name() + " as ", 0), 0u)
+      << r.err;
   EXPECT_EQ(stored_terms(), std::set<std::string>{});
 }
 

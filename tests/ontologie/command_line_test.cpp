@@ -16,7 +16,8 @@ EnvOverrides nowhere() {
           {"ONTOLOGIE_DB_PORT", std::to_string(testsupport::free_tcp_port())},
           {"ONTOLOGIE_DB_SOCKET", testsupport::kUnset},
           {"ONTOLOGIE_DB_USER", "ontologie"},
-          {"ONTOLOGIE_DB_PASSWORD", "unused"}};
+          {"ONTOLOGIE_DB_PASSWORD", "unused"},
+          {"ONTOLOGIE_DB_NAME", "kb"}};
 }
 
 TEST(CommandLine, MistakesAreOneLineAndStatusTwo) {
@@ -59,12 +60,24 @@ TEST(CommandLine, HelpEverywhereNeedsNoDatabase) {
   EXPECT_NE(run_ontologie({"--help"}, nowhere()).out.find("relations"), std::string::npos);
 }
 
+// The message names the database and the account, which a refusal of the
+// database server's own may leave out, before its reason.
 TEST(CommandLine, UnreachableDatabaseIsStatusThree) {
-  const ProcessResult result = run_ontologie({"terms"}, nowhere());
-  EXPECT_EQ(result.status, 3);
-  EXPECT_EQ(result.err.rfind("ontologie: cannot connect to the database: ", 0), 0u) << result.err;
-  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-  EXPECT_EQ(result.out, "");
+  const struct {
+    std::vector<std::string> args;
+    const char* start;
+  } cases[] = {
+      {{"terms"}, "ontologie: cannot connect to database kb as ontologie: "},
+      {{"--database", "other", "terms"},
+       "ontologie: cannot connect to database other as ontologie: "},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = run_ontologie(c.args, nowhere());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.err.rfind(c.start, 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
 }
 
 TEST(CommandLine, BadPortSettingIsUsage) {

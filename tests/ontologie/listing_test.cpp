@@ -59,20 +59,43 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Listing, ::testing::Values("tool", "server"), 
 
 class NoLayout : public OntologieTest {};
 
+// The message says what to do next: init makes the tables where there are
+// none, for the database named as it was named.
 TEST_F(NoLayout, MissingOrForeignTablesAreSaidSo) {
-  const std::vector<std::string> setups = {
-      "",
-      "CREATE TABLE termy (word varchar(10))",
-      "CREATE TABLE relacje (ID_TermGen int, ID_TermSpec int)",
+  const std::string neither = "ontologie: database " + db->name() + " holds neither layout: ";
+  const std::string columns =
+      "the tool's is termy(Term, ID_Term) with relacje(ID_TermGen, ID_TermSpec), the server's "
+      "termy(ID_Termu, Term) with relacje(ID_Termu1, ID_Termu2); ";
+  const struct {
+    const char* setup;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"",
+       {"terms"},
+       neither + "it has no tables termy and relacje; create them with ontologie init --layout "
+                 "server|tool\n"},
+      {"",
+       {"--database", db->name(), "check"},
+       neither + "it has no tables termy and relacje; create them with ontologie --database " +
+           db->name() + " init --layout server|tool\n"},
+      {"CREATE TABLE termy (word varchar(10))",
+       {"terms"},
+       neither + columns +
+           "ontologie init --layout server|tool creates either in a database without termy and "
+           "relacje\n"},
+      {"CREATE TABLE relacje (ID_TermGen int, ID_TermSpec int)",
+       {"paths", "cat"},
+       neither + columns +
+           "ontologie init --layout server|tool creates either in a database without termy and "
+           "relacje\n"},
   };
-  for (const std::string& setup : setups) {
-    if (!setup.empty()) db->exec(setup);
-    const ProcessResult result = run({"terms"});
-    EXPECT_EQ(result.status, 3) << setup;
-    EXPECT_NE(result.err.find("ontologie: database " + db->name() + " holds neither layout"),
-              std::string::npos)
-        << setup << ": " << result.err;
-    EXPECT_EQ(result.out, "") << setup;
+  for (const auto& c : cases) {
+    if (c.setup[0] != '\0') db->exec(c.setup);
+    const ProcessResult result = run(c.args);
+    EXPECT_EQ(result.status, 3) << c.setup;
+    EXPECT_EQ(result.err, c.message) << c.setup;
+    EXPECT_EQ(result.out, "") << c.setup;
   }
 }
 
