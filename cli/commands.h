@@ -75,6 +75,9 @@ CommandAction add_draw(CLI::App& command);
 // Empty tables of a layout (init_command.cpp).
 CommandAction add_init(CLI::App& command);
 
+// The record of changes (history_commands.cpp).
+CommandAction add_history(CLI::App& command);
+
 // The web service (serve_command.cpp).
 CommandAction add_serve(CLI::App& command);
 

@@ -62,7 +62,7 @@ CommandAction add_serve(CLI::App& command) {
     options.threads = arguments->threads;
     options.allowed_hosts = arguments->hosts;
     options.base_uri = arguments->base_uri;
-    options.database = {ctx.options().database, ctx.options().layout};
+    options.database = {ctx.options().database, ctx.options().layout, "ontologie serve"};
     return web::serve(options);
   };
 }

@@ -77,6 +77,10 @@ void use_db_settings(const DbSettings& settings) { handed = settings; }
 int connect_db(MYSQL* handle) {
   settings::ConnectOptions options;
   options.option_group = "server";
+  // Each connection carries one command, so its changes are one entry of
+  // the record.
+  options.program = "server";
+  options.change_per_connection = true;
   std::string reason;
   if (!settings::open_connection(handle, handed, options, &reason)) {
     // The library's own text says why (refused, unknown host, denied) on

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "ontologie/error.h"
 #include "ontologie/tables.h"
@@ -64,8 +65,10 @@ settings::DbSettings Database::Where::view() const {
                               borrowed(password), borrowed(database)};
 }
 
-Database::Database(const settings::DbSettings& where) : where_(where), name_(where.database) {
+Database::Database(const settings::DbSettings& where, std::string program)
+    : where_(where), program_(std::move(program)), name_(where.database) {
   settings::ConnectOptions options;
+  options.program = program_.c_str();
   options.connect_timeout_s = kConnectTimeoutSeconds;
   options.prepare = prepare_local_infile;
   options.prepare_context = this;
@@ -82,7 +85,7 @@ Database::Database(const settings::DbSettings& where) : where_(where), name_(whe
 Database::~Database() { mysql_close(&handle_); }
 
 std::unique_ptr<Database> Database::another() const {
-  return std::make_unique<Database>(where_.view());
+  return std::make_unique<Database>(where_.view(), program_);
 }
 
 void Database::fail(const std::string& what) {

@@ -41,8 +41,9 @@ class Row {
 class Database {
  public:
   // Connects where the settings say and starts the session in the SQL mode that
-  // the other programs use. Raises Error database_unavailable when it cannot.
-  explicit Database(const settings::DbSettings& where);
+  // the other programs use, naming program in the record of changes
+  // (history.h). Raises Error database_unavailable when it cannot.
+  explicit Database(const settings::DbSettings& where, std::string program = "ontologie");
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -116,6 +117,7 @@ class Database {
 
   MYSQL handle_;
   Where where_;
+  std::string program_;
   Load* load_ = nullptr;  // the load in progress; between loads a server's request is refused
   std::string name_;
   unsigned failure_code_ = 0;

@@ -6,7 +6,7 @@
 namespace ontologie {
 
 Database& Session::db() {
-  if (!db_) db_ = std::make_unique<Database>(read_settings(options_.database));
+  if (!db_) db_ = std::make_unique<Database>(read_settings(options_.database), options_.program);
   return *db_;
 }
 

@@ -13,8 +13,9 @@
 namespace ontologie {
 
 struct SessionOptions {
-  std::string database;  // empty: ONTOLOGIE_DB_NAME
-  std::string layout;    // a layout's name (layout_named), empty: detect
+  std::string database;               // empty: ONTOLOGIE_DB_NAME
+  std::string layout;                 // a layout's name (layout_named), empty: detect
+  std::string program = "ontologie";  // the name its changes are recorded under
 };
 
 class Session {

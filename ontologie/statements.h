@@ -1,7 +1,8 @@
 // Every statement the library sends, built from the names of a layout
 // (layout.h, which takes them from schema/layouts.h). Values from outside
 // come in already quoted by Database::quote; identifiers and lists of them
-// are numbers. No other file of ontologie spells a statement.
+// are numbers. No other file of ontologie spells a statement, but
+// history_statements.cpp, which holds those of the record of changes.
 #ifndef ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
 #define ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
 

@@ -1,5 +1,7 @@
 #include "settings/connect.h"
 
+#include <string>
+
 namespace settings {
 
 namespace {
@@ -7,7 +9,11 @@ namespace {
 void set_options(MYSQL* handle, const ConnectOptions& options) {
   if (options.option_group != nullptr)
     mysql_options(handle, MYSQL_READ_DEFAULT_GROUP, options.option_group);
-  if (options.session_mode) mysql_options(handle, MYSQL_INIT_COMMAND, kSessionModeStatement);
+  if (options.session_mode) {
+    // The client library keeps a copy of the statement.
+    std::string statement = session_statement(options.program, options.change_per_connection);
+    mysql_options(handle, MYSQL_INIT_COMMAND, statement.c_str());
+  }
   if (options.connect_timeout_s != 0)
     mysql_options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &options.connect_timeout_s);
   if (options.io_timeout_s != 0) {

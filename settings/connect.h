@@ -17,6 +17,11 @@ struct ConnectOptions {
   // Start the session with kSessionModeStatement. Off only for a session
   // that must see the database server's own mode.
   bool session_mode = true;
+  // With the session's mode, how the program names itself in the record
+  // of changes (session_statement in db_settings.h): its name, or null,
+  // and whether each connection's changes are one entry.
+  const char* program = nullptr;
+  bool change_per_connection = false;
   // A group of the client library's option files to read as well (the
   // server reads "server"); null reads none.
   const char* option_group = nullptr;

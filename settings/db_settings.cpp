@@ -31,4 +31,25 @@ int read_db_settings(DbSettings* settings, const char* default_host) {
   return port < 0 ? -1 : 0;
 }
 
+namespace {
+
+bool plain_name(const char* text) {
+  if (text == nullptr || text[0] == '\0') return false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z');
+    bool digit = *c >= '0' && *c <= '9';
+    if (!letter && !digit && *c != ' ' && *c != '-' && *c != '_' && *c != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string session_statement(const char* program, bool change_per_connection) {
+  std::string statement = kSessionModeStatement;
+  if (plain_name(program)) statement += std::string(", @ontologie_program='") + program + "'";
+  if (change_per_connection) statement += ", @ontologie_change_scope='connection'";
+  return statement;
+}
+
 }  // namespace settings

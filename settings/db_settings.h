@@ -5,6 +5,8 @@
 #ifndef ONTOLOGIE_SETTINGS_DB_SETTINGS_H_
 #define ONTOLOGIE_SETTINGS_DB_SETTINGS_H_
 
+#include <string>
+
 namespace settings {
 
 // Statements rely on a non-strict session (an empty text given to the
@@ -13,6 +15,14 @@ namespace settings {
 // (ANSI_QUOTES makes them names). Each session sets this itself instead of
 // depending on the database server's global mode.
 inline constexpr char kSessionModeStatement[] = "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'";
+
+// kSessionModeStatement, also naming the program in the record of changes
+// (ontologie/history.h): it sets @ontologie_program to program and, with
+// change_per_connection, @ontologie_change_scope to 'connection', so that
+// every change of the session is one entry (for a program whose connection
+// carries one command). A program name of other characters than letters,
+// digits, blanks, '-', '_' and '.' is left out, as is a null one.
+std::string session_statement(const char* program, bool change_per_connection);
 
 // The value of the environment variable `name`, or `fallback` when it is
 // unset or empty.

@@ -23,7 +23,9 @@ void OntComm::connect() {
   if (!port_valid) throw OntCommError(DB_ERROR);
   // Given only here: the library frees an option once it has tried to apply
   // it on connecting, but not one still waiting when it is destroyed.
-  connection.set_option(new mysqlpp::InitCommandOption(settings::kSessionModeStatement));
+  // One run carries one command, so its changes are one entry of the record.
+  connection.set_option(
+      new mysqlpp::InitCommandOption(settings::session_statement("ontcomm", true)));
   const char* host = where.host != nullptr ? where.host : "localhost";
   const bool by_socket = std::strcmp(host, "localhost") == 0 && where.socket != nullptr;
   const char* server = by_socket ? where.socket : host;

@@ -23,7 +23,7 @@ TEST_P(Init, CreatesTheTablesOfTheLayout) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, "created termy and relacje in the " + GetParam() + " layout in database " +
-                            db->name() + "\n");
+                            db->name() + "; changes are recorded from entry 1\n");
   const std::string made = definitions(*db);
   // The same tables, made by the layout's own statements.
   std::unique_ptr<testsupport::TestDatabase> made_by_hand = std::move(db);

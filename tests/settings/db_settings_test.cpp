@@ -45,3 +45,25 @@ TEST(DbSettings, TheCallerGivesTheHostAndABadPortStillFillsTheRest) {
 }
 
 }  // namespace
+
+TEST(SessionStatement, NamesTheProgramAndItsEntriesOnlyInPlainWords) {
+  const std::string mode = settings::kSessionModeStatement;
+  struct Case {
+    const char* program;
+    bool per_connection;
+    std::string statement;
+  } cases[] = {
+      {nullptr, false, mode},
+      {"", false, mode},
+      {"server", true,
+       mode + ", @ontologie_program='server', @ontologie_change_scope='connection'"},
+      {"ontologie serve", false, mode + ", @ontologie_program='ontologie serve'"},
+      {"a-b_c.1", false, mode + ", @ontologie_program='a-b_c.1'"},
+      {"x', @ontologie_user='y", false, mode},
+      {"back\\slash", true, mode + ", @ontologie_change_scope='connection'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(settings::session_statement(c.program, c.per_connection), c.statement)
+        << (c.program ? c.program : "(null)");
+  }
+}

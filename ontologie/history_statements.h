@@ -1,0 +1,98 @@
+// The statements of the record of changes (history.h): its two tables, the
+// triggers that write it and guard it, and what the library itself writes
+// and reads there. Values from outside come in already quoted by
+// Database::quote; identifiers are numbers.
+#ifndef ONTOLOGIE_ONTOLOGIE_HISTORY_STATEMENTS_H_
+#define ONTOLOGIE_ONTOLOGIE_HISTORY_STATEMENTS_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ontologie/layout.h"
+
+namespace ontologie::sql {
+
+// The record's tables by name.
+inline constexpr char kChanges[] = "ontologie_changes";
+inline constexpr char kChangeRows[] = "ontologie_change_rows";
+
+// CREATE TABLE IF NOT EXISTS for the record's two tables.
+std::vector<std::string> create_record_tables();
+
+struct Trigger {
+  std::string name;
+  std::string table;
+  std::string body;  // as information_schema.TRIGGERS shows it (ACTION_STATEMENT)
+  std::string head;  // "CREATE TRIGGER name BEFORE|AFTER EVENT ON table FOR EACH ROW "
+  std::string create() const { return head + body; }
+};
+
+// The triggers on termy and relacje that write the record. With
+// takes_relations (relacje's foreign keys delete a removed term's
+// relations by cascade, which fires no trigger) the removal of a term
+// first removes its relations itself, so that each is recorded.
+std::vector<Trigger> record_triggers(const Layout& layout, bool takes_relations);
+// The triggers on the record's own tables that refuse to change what it
+// holds (only an entry's counts may be filled in, once).
+std::vector<Trigger> guard_triggers();
+// The name that every trigger of the record starts with.
+inline constexpr char kTriggerPrefix[] = "ontologie_record_";
+
+std::string drop_trigger(const std::string& name);
+// Name, table and ACTION_STATEMENT of the record's triggers in the database.
+std::string record_triggers_present();
+// Whether the layout's relations have a foreign key that deletes by cascade.
+std::string cascading_relation_keys(const Layout& layout);
+// How many of the record's two tables exist.
+std::string record_table_count();
+
+// Entries. kind is an ENUM value quoted, or "NULL"; person, source quoted
+// or "NULL"; target a number or "NULL".
+std::string insert_entry(const std::string& kind, const std::string& person,
+                         const std::string& source, const std::string& target);
+std::string open_entry_variable();  // @ontologie_change = LAST_INSERT_ID()
+std::string clear_entry_variable();
+std::string set_person_variable(const std::string& quoted_person_or_null);
+// action, count of the rows of entry id.
+std::string entry_row_counts(long long id);
+// Stores the counts of entry id (terms added, removed, renamed; relations
+// added, removed).
+std::string store_entry_counts(long long id, const long long counts[5]);
+
+// The baseline of an enable: every stored term and relation, as rows of
+// entry id. The relations' texts come from termy joined twice.
+std::string baseline_terms(const Layout& layout, long long id);
+std::string baseline_relations(const Layout& layout, long long id);
+
+// Write locks on both tables and the record (MyISAM tables: an entry's
+// statements run under them), with termy also readable as g and as s.
+std::string lock_with_record(const Layout& layout);
+std::string serializable_next_transaction();
+
+// The latest entry of a kind ('enable', 'disable'): id and time.
+std::string latest_entry_of_kind(const char* kind);
+
+// Reading (changes.cpp). The columns of an entry, in this order: id, at
+// (as "YYYY-MM-DDTHH:MM:SSZ"), program, account, person, kind, source,
+// target, the five counts (NULL when not stored).
+std::string entry_columns();
+// Entries newest first, those before `before` (0: all), after since_id,
+// at or after since_time (quoted or empty), by whom (quoted or empty), with
+// a row naming term (quoted or empty); at most limit.
+std::string entries_page(long long before, long long since_id, const std::string& since_time,
+                         const std::string& by, const std::string& term, std::size_t limit);
+std::string entry_by_id(long long id);
+// The columns of a row, in this order: change_id, action, term_id, term,
+// other_id, other_term.
+// The first `limit` rows of each of the entries ids, by entry and order.
+std::string first_rows(const std::vector<long long>& ids, std::size_t limit);
+// How many rows each of the entries ids has, by action.
+std::string row_counts(const std::vector<long long>& ids);
+std::string all_rows(long long id);
+// The latest row that adds, removes or renames the text (quoted).
+std::string latest_term_row(const std::string& text);
+
+}  // namespace ontologie::sql
+
+#endif  // ONTOLOGIE_ONTOLOGIE_HISTORY_STATEMENTS_H_

@@ -1,0 +1,193 @@
+// Starting, stopping and inspecting the record of changes.
+#include <map>
+#include <string>
+#include <utility>
+
+#include "ontologie/error.h"
+#include "ontologie/history.h"
+#include "ontologie/history_statements.h"
+#include "ontologie/record_state.h"
+#include "ontologie/statements.h"
+
+namespace ontologie {
+
+namespace {
+
+// A trigger's text with every run of white space as one blank, as the
+// database may keep the text it was given with other line ends.
+std::string squeezed(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (space) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+bool takes_relations(Database& db, const Layout& layout) {
+  return db.number(sql::cascading_relation_keys(layout)) > 0;
+}
+
+std::vector<sql::Trigger> expected_triggers(Database& db, const Layout& layout, bool with_guards) {
+  std::vector<sql::Trigger> triggers = sql::record_triggers(layout, takes_relations(db, layout));
+  if (with_guards) {
+    for (sql::Trigger& guard : sql::guard_triggers()) triggers.push_back(std::move(guard));
+  }
+  return triggers;
+}
+
+void replace_triggers(Database& db, const std::vector<sql::Trigger>& triggers) {
+  for (const sql::Trigger& trigger : triggers) {
+    db.execute(sql::drop_trigger(trigger.name));
+    db.execute(trigger.create());
+  }
+}
+
+void drop_recording_triggers(Database& db) {
+  std::vector<std::string> names;
+  db.each_row(sql::record_triggers_present(), [&](const Row& row) {
+    if (row.text(1) != sql::kChanges && row.text(1) != sql::kChangeRows)
+      names.emplace_back(row.text(0));
+  });
+  for (const std::string& name : names) db.execute(sql::drop_trigger(name));
+}
+
+bool transactional(Database& db, const Layout& layout) {
+  return db.number(sql::transactional_table_count(layout)) == 2;
+}
+
+// The baseline: every term and relation stored now, as the rows of an
+// enable entry.
+long long write_baseline(Database& db, const Layout& layout, const std::string& person) {
+  ChangeNote note;
+  note.kind = ChangeKind::enable;
+  note.person = person;
+  long long id = write_entry(db, note);
+  db.execute(sql::baseline_terms(layout, id));
+  db.execute(sql::baseline_relations(layout, id));
+  store_counts(db, id, count_entry_rows(db, id));
+  return id;
+}
+
+// Runs work under write locks on the tables and the record (MyISAM tables,
+// where triggers can be made under the locks, as they cannot within a
+// transaction).
+template <typename Work>
+void under_write_locks(Database& db, const Layout& layout, Work work) {
+  db.execute(sql::lock_with_record(layout));
+  try {
+    work();
+  } catch (const Error&) {
+    try {
+      db.execute(sql::unlock_tables());
+    } catch (const Error&) {
+      // The connection is gone, and its locks with it.
+    }
+    throw;
+  }
+  db.execute(sql::unlock_tables());
+}
+
+std::pair<long long, std::string> latest_of_kind(Database& db, const char* kind) {
+  std::pair<long long, std::string> latest(0, "");
+  db.each_row(sql::latest_entry_of_kind(kind), [&latest](const Row& row) {
+    latest = {row.number(0), std::string(row.text(1))};
+  });
+  return latest;
+}
+
+}  // namespace
+
+RecordStatus record_status(Database& db, const Layout& layout) {
+  RecordStatus status;
+  if (!record_presence(db, layout).tables) return status;
+  std::map<std::string, std::string> present;
+  db.each_row(sql::record_triggers_present(), [&present](const Row& row) {
+    present[std::string(row.text(0))] = squeezed(row.text(2));
+  });
+  // What is wrong with each trigger, the recording ones and the guards
+  // apart: a record switched off has no recording triggers, by design.
+  std::vector<std::string> recording_problems, guard_problems;
+  std::size_t recording_found = 0;
+  for (const sql::Trigger& trigger : expected_triggers(db, layout, true)) {
+    bool guard = trigger.table == sql::kChanges || trigger.table == sql::kChangeRows;
+    std::vector<std::string>& problems = guard ? guard_problems : recording_problems;
+    auto found = present.find(trigger.name);
+    if (found == present.end()) {
+      problems.push_back("trigger " + trigger.name + " is missing");
+      continue;
+    }
+    if (!guard) ++recording_found;
+    if (found->second != squeezed(trigger.body))
+      problems.push_back("trigger " + trigger.name + " differs from what history enable makes");
+  }
+  auto enabled = latest_of_kind(db, "enable");
+  auto disabled = latest_of_kind(db, "disable");
+  status.problems = guard_problems;
+  if (recording_found == 0) {
+    status.state = RecordStatus::State::off;
+    if (disabled.first > enabled.first) {
+      status.since_entry = disabled.first;
+      status.since = disabled.second;
+    }
+    return status;
+  }
+  status.problems.insert(status.problems.begin(), recording_problems.begin(),
+                         recording_problems.end());
+  status.state = status.problems.empty() ? RecordStatus::State::on : RecordStatus::State::broken;
+  status.since_entry = enabled.first;
+  status.since = enabled.second;
+  return status;
+}
+
+long long enable_record(Database& db, const Layout& layout, const std::string& person) {
+  for (const std::string& statement : sql::create_record_tables()) db.execute(statement);
+  replace_triggers(db, sql::guard_triggers());
+  std::vector<sql::Trigger> triggers = expected_triggers(db, layout, false);
+  long long id = 0;
+  if (!transactional(db, layout)) {
+    under_write_locks(db, layout, [&] {
+      replace_triggers(db, triggers);
+      id = write_baseline(db, layout, person);
+    });
+    return id;
+  }
+  // Each trigger is a statement of its own that commits; the baseline
+  // after them accounts for whatever came between. Serializable, its reads
+  // lock what they read, so that no write comes between them and the rows
+  // they make.
+  replace_triggers(db, triggers);
+  db.execute(sql::serializable_next_transaction());
+  Transaction transaction(db);
+  id = write_baseline(db, layout, person);
+  transaction.commit();
+  return id;
+}
+
+long long disable_record(Database& db, const Layout& layout, const std::string& person) {
+  RecordStatus::State state = record_status(db, layout).state;
+  if (state == RecordStatus::State::absent || state == RecordStatus::State::off) return 0;
+  ChangeNote note;
+  note.kind = ChangeKind::disable;
+  note.person = person;
+  long long id = 0;
+  auto stop = [&] {
+    drop_recording_triggers(db);
+    id = write_entry(db, note);
+    store_counts(db, id, ChangeCounts{});
+  };
+  if (transactional(db, layout))
+    stop();
+  else
+    under_write_locks(db, layout, stop);
+  return id;
+}
+
+}  // namespace ontologie
