@@ -72,8 +72,11 @@ int run_import(const ImportOptions& options, Context& ctx) {
   for (const std::string& line : skipped) std::cerr << "ontologie: " << line << '\n';
   exchange::Progress progress(std::cerr, ctx.progress_wanted() && !options.dry_run,
                               "rows imported");
+  ChangeNote note;
+  note.kind = ChangeKind::import;
+  note.source = name;
   ImportPlan plan =
-      import_document(ctx.db(), layout, doc, options.replace, options.dry_run, progress);
+      import_document(ctx.db(), layout, doc, options.replace, options.dry_run, progress, note);
   std::ostream& out = ctx.out();
   out << (options.dry_run ? "would remove " : "removed ")
       << exchange::counted(plan.removed_terms, "term") << " and "

@@ -76,13 +76,20 @@ long long write_entry(Database& db, const ChangeNote& note) {
   return db.number("SELECT LAST_INSERT_ID()");
 }
 
-Change::Change(Database& db, const Layout& layout, const ChangeNote& note) : db_(db) {
+std::string lock_tables_for_change(Database& db, const Layout& layout) {
+  return sql::lock_for_change(layout, record_presence(db, layout).tables);
+}
+
+Change::Change(Database& db, const Layout& layout, const ChangeNote& note, Unit unit)
+    : db_(db), unit_(unit) {
   transactional_ = db.number(sql::transactional_table_count(layout)) == 2;
   RecordPresence presence = record_presence(db, layout);
-  if (transactional_)
-    db.begin();
-  else
-    db.execute(presence.tables ? sql::lock_with_record(layout) : sql::lock_both(layout));
+  if (unit_ == Unit::own) {
+    if (transactional_)
+      db.begin();
+    else
+      db.execute(sql::lock_for_change(layout, presence.tables));
+  }
   if (!presence.triggers) return;
   try {
     id_ = write_entry(db, note);
@@ -100,6 +107,10 @@ ChangeCounts Change::commit() {
     store_counts(db_, id_, counts);
     db_.execute(sql::clear_entry_variable());
   }
+  if (unit_ == Unit::callers) {
+    done_ = true;
+    return counts;
+  }
   if (transactional_)
     db_.commit();
   else
@@ -109,12 +120,13 @@ ChangeCounts Change::commit() {
 }
 
 // Ends an entry that was not committed: a transaction rolls back with its
-// entry; on MyISAM what was written stays, and the entry says how much.
+// entry (the caller's, when it holds it); on MyISAM what was written
+// stays, and the entry says how much.
 void Change::finish() {
   try {
-    if (transactional_) {
+    if (transactional_ && unit_ == Unit::own) {
       db_.rollback();
-    } else if (id_ != 0) {
+    } else if (!transactional_ && id_ != 0) {
       store_counts(db_, id_, count_entry_rows(db_, id_));
     }
   } catch (const Error&) {
@@ -122,7 +134,7 @@ void Change::finish() {
   }
   try {
     if (id_ != 0) db_.execute(sql::clear_entry_variable());
-    if (!transactional_) db_.execute(sql::unlock_tables());
+    if (!transactional_ && unit_ == Unit::own) db_.execute(sql::unlock_tables());
   } catch (const Error&) {
     // The connection is gone, and its locks and variables with it.
   }

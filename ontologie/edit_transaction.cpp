@@ -1,6 +1,7 @@
 #include "ontologie/edit_transaction.h"
 
 #include "ontologie/edit_checks.h"
+#include "ontologie/history.h"
 #include "ontologie/import_writer.h"
 #include "ontologie/statements.h"
 #include "settings/lock_retry.h"
@@ -17,12 +18,24 @@ void name_author(Database& db, const Author& author) {
 // Seconds an edit on tables without transactions waits for another.
 const int kEditLockWait = 10;
 
-void in_transaction(Database& db, const Layout& layout, const std::optional<Expected>& expected,
-                    const std::function<void()>& change) {
+// The edit's entry in the record of changes, within its transaction or
+// locks: everything change writes is one entry, by its author.
+void recorded(Database& db, const Layout& layout, const Author& author,
+              const std::function<void()>& change) {
+  ChangeNote note;
+  note.kind = ChangeKind::edit;
+  note.person = author.person;
+  Change entry(db, layout, note, Unit::callers);
+  change();
+  entry.commit();
+}
+
+void in_transaction(Database& db, const Layout& layout, const Author& author,
+                    const std::optional<Expected>& expected, const std::function<void()>& change) {
   db.execute(sql::serializable_next_transaction());
   Transaction transaction(db);
   check_expected(db, layout, expected);
-  change();
+  recorded(db, layout, author, change);
   transaction.commit();
 }
 
@@ -41,15 +54,15 @@ void undone_after(Database& db, const std::string& undo, const std::function<voi
   db.execute(undo);
 }
 
-void under_locks(Database& db, const Layout& layout, const std::optional<Expected>& expected,
-                 const std::function<void()>& change) {
+void under_locks(Database& db, const Layout& layout, const Author& author,
+                 const std::optional<Expected>& expected, const std::function<void()>& change) {
   if (db.number(sql::take_edit_lock(db.quote(db.name()), kEditLockWait)) != 1) {
     throw Error(ErrorKind::database_unavailable, "another edit took too long; try again");
   }
   undone_after(db, sql::release_edit_lock(db.quote(db.name())), [&] {
     check_expected(db, layout, expected);
-    db.execute(sql::lock_for_edit(layout));
-    undone_after(db, sql::unlock_tables(), change);
+    db.execute(lock_tables_for_change(db, layout));
+    undone_after(db, sql::unlock_tables(), [&] { recorded(db, layout, author, change); });
   });
 }
 
@@ -62,9 +75,9 @@ void run_edit(Database& db, const Layout& layout, const Author& author,
   for (int attempt = 1;; ++attempt) {
     try {
       if (transactional) {
-        in_transaction(db, layout, expected, change);
+        in_transaction(db, layout, author, expected, change);
       } else {
-        under_locks(db, layout, expected, change);
+        under_locks(db, layout, author, expected, change);
       }
       return;
     } catch (const Error& error) {

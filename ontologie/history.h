@@ -77,22 +77,35 @@ struct ChangeCounts {
   long long relations_added = 0, relations_removed = 0;
 };
 
+// Who makes a Change one unit: the Change itself, or its caller.
+enum class Unit {
+  // The Change begins a transaction on InnoDB tables and write-locks the
+  // tables and the record on MyISAM ones (lock_tables_for_change), and
+  // commits, rolls back or unlocks.
+  own,
+  // The caller has begun the transaction, or taken the write locks of
+  // lock_tables_for_change (a lock that leaves the record's tables out
+  // makes the triggers fail), and ends it; the Change only opens and
+  // closes the entry within it.
+  callers,
+};
+
 // One entry in the record: every change made on db between the
 // constructor and commit() is one entry, whatever the statements. It also
-// makes them one unit: on InnoDB tables (the server's) it is one
-// transaction, which the destructor rolls back unless committed, entry
-// and all; on MyISAM tables (the tool's) it holds write locks on termy,
-// relacje and the record, so that no other writer comes between its
-// statements (which may use those tables only, termy also as g and s and
-// relacje as r), and what it wrote before a failure stays, recorded in its
-// entry. Where the record is off (history enable was never run, or its
-// triggers are gone) the same transaction or locks hold, and no entry is
-// written. One Change at a time on a Database.
+// makes them one unit (Unit::own): on InnoDB tables (the server's) one
+// transaction, which the destructor rolls back unless committed, entry and
+// all; on MyISAM tables (the tool's) write locks on termy, relacje and the
+// record, so that no other writer comes between its statements (which may
+// use those tables only, termy also as g, s and t and relacje as r), and
+// what it wrote before a failure stays, recorded in its entry. Where the
+// record is off (history enable was never run, or its triggers are gone)
+// the same transaction or locks hold, and no entry is written. One Change
+// at a time on a Database.
 class Change {
  public:
   // Raises Error database_refused or database_unavailable when the
   // database refuses or is away.
-  Change(Database& db, const Layout& layout, const ChangeNote& note);
+  Change(Database& db, const Layout& layout, const ChangeNote& note, Unit unit = Unit::own);
   ~Change();
   Change(const Change&) = delete;
   Change& operator=(const Change&) = delete;
@@ -102,18 +115,24 @@ class Change {
   // Whether the tables take transactions (all or nothing).
   bool transactional() const { return transactional_; }
 
-  // Ends the entry: its counts are stored with it, and the transaction is
-  // committed or the locks released. Returns the counts.
+  // Ends the entry: its counts are stored with it, and (Unit::own) the
+  // transaction is committed or the locks released. Returns the counts.
   ChangeCounts commit();
 
  private:
   void finish();
 
   Database& db_;
+  Unit unit_;
   long long id_ = 0;
   bool transactional_ = false;
   bool done_ = false;
 };
+
+// LOCK TABLES for a writer on MyISAM tables: termy and relacje for
+// writing, termy also as g, s and t and relacje as r for reading, and the
+// record's tables where they exist, which the triggers write.
+std::string lock_tables_for_change(Database& db, const Layout& layout);
 
 // The counts of entry id, from its rows.
 ChangeCounts count_entry_rows(Database& db, long long id);

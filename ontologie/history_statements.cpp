@@ -249,14 +249,12 @@ std::string baseline_relations(const Layout& layout, long long id) {
          ", r." + layout.specific;
 }
 
-std::string lock_with_record(const Layout& layout) {
-  return s("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations + " WRITE, " +
-         layout.terms + " AS g READ, " + layout.terms + " AS s READ, " + layout.relations +
-         " AS r READ, " + kChanges + " WRITE, " + kChangeRows + " WRITE";
-}
-
-std::string serializable_next_transaction() {
-  return "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE";
+std::string lock_for_change(const Layout& layout, bool with_record) {
+  std::string lock = s("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations +
+                     " WRITE, " + layout.terms + " AS g READ, " + layout.terms + " AS s READ, " +
+                     layout.terms + " AS t READ, " + layout.relations + " AS r READ";
+  if (with_record) lock += s(", ") + kChanges + " WRITE, " + kChangeRows + " WRITE";
+  return lock;
 }
 
 std::string latest_entry_of_kind(const char* kind) {

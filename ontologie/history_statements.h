@@ -65,10 +65,10 @@ std::string store_entry_counts(long long id, const long long counts[5]);
 std::string baseline_terms(const Layout& layout, long long id);
 std::string baseline_relations(const Layout& layout, long long id);
 
-// Write locks on both tables and the record (MyISAM tables: an entry's
-// statements run under them), with termy also readable as g and as s.
-std::string lock_with_record(const Layout& layout);
-std::string serializable_next_transaction();
+// Write locks on both tables and, with_record, the record (MyISAM
+// tables: an entry's statements run under them), with termy also readable
+// as g, s and t and relacje as r.
+std::string lock_for_change(const Layout& layout, bool with_record);
 
 // The latest entry of a kind ('enable', 'disable'): id and time.
 std::string latest_entry_of_kind(const char* kind);

@@ -259,15 +259,13 @@ bool transactional_tables(Database& db, const Layout& layout) {
 }
 
 ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
-                           bool replace, bool dry_run, exchange::Progress& progress) {
-  const bool transactional = transactional_tables(db, layout);
-  std::unique_ptr<Transaction> transaction;
-  if (!dry_run) {
-    if (transactional)
-      transaction = std::make_unique<Transaction>(db);
-    else
-      db.execute(sql::lock_both(layout));
-  }
+                           bool replace, bool dry_run, exchange::Progress& progress,
+                           const ChangeNote& note) {
+  // The whole import is one entry of the record, and one transaction or
+  // the time of one lock.
+  std::unique_ptr<Change> change;
+  if (!dry_run) change = std::make_unique<Change>(db, layout, note);
+  const bool transactional = change ? change->transactional() : transactional_tables(db, layout);
   ImportPlan plan;
   Stored stored;
   Rows rows;
@@ -288,17 +286,10 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
   } catch (const Error& failure) {
     if (transactional || dry_run) throw;
     std::string report = written_report(db, layout, plan, rows, replace);
-    try {
-      db.execute(sql::unlock_tables());
-    } catch (const Error&) {
-      // The connection is gone, and its locks with it.
-    }
+    change.reset();
     throw Error(failure.kind(), std::string(failure.what()) + "; " + report);
   }
-  if (transactional)
-    transaction->commit();
-  else
-    db.execute(sql::unlock_tables());
+  change->commit();
   progress.done();
   return plan;
 }

@@ -8,6 +8,7 @@
 #include "ontologie/database.h"
 #include "ontologie/exchange/model.h"
 #include "ontologie/exchange/progress.h"
+#include "ontologie/history.h"
 #include "ontologie/layout.h"
 
 namespace ontologie {
@@ -26,11 +27,13 @@ bool transactional_tables(Database& db, const Layout& layout);
 // Stores doc, which must be storable in the layout: terms not stored yet
 // and relations not stored yet are added; with replace, everything stored
 // before is removed first. With dry_run nothing is written. Returns what
-// was (or would be) changed. Raises Error database_refused when the database
-// refuses a statement; on MyISAM tables its message says what was written
-// before.
+// was (or would be) changed. The import is one entry of the record of
+// changes, which note describes (kind import, the file as source). Raises
+// Error database_refused when the database refuses a statement; on MyISAM
+// tables its message says what was written before.
 ImportPlan import_document(Database& db, const Layout& layout, const exchange::Document& doc,
-                           bool replace, bool dry_run, exchange::Progress& progress);
+                           bool replace, bool dry_run, exchange::Progress& progress,
+                           const ChangeNote& note);
 
 }  // namespace ontologie
 

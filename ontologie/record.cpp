@@ -43,8 +43,22 @@ std::vector<sql::Trigger> expected_triggers(Database& db, const Layout& layout, 
   return triggers;
 }
 
+// The bodies of the record's triggers in the database, by name, squeezed.
+std::map<std::string, std::string> present_triggers(Database& db) {
+  std::map<std::string, std::string> present;
+  db.each_row(sql::record_triggers_present(), [&present](const Row& row) {
+    present[std::string(row.text(0))] = squeezed(row.text(2));
+  });
+  return present;
+}
+
+// Makes each trigger that is missing or differs; one that is as it should
+// be is left alone.
 void replace_triggers(Database& db, const std::vector<sql::Trigger>& triggers) {
+  std::map<std::string, std::string> present = present_triggers(db);
   for (const sql::Trigger& trigger : triggers) {
+    auto found = present.find(trigger.name);
+    if (found != present.end() && found->second == squeezed(trigger.body)) continue;
     db.execute(sql::drop_trigger(trigger.name));
     db.execute(trigger.create());
   }
@@ -81,7 +95,7 @@ long long write_baseline(Database& db, const Layout& layout, const std::string& 
 // transaction).
 template <typename Work>
 void under_write_locks(Database& db, const Layout& layout, Work work) {
-  db.execute(sql::lock_with_record(layout));
+  db.execute(sql::lock_for_change(layout, true));
   try {
     work();
   } catch (const Error&) {
@@ -108,10 +122,7 @@ std::pair<long long, std::string> latest_of_kind(Database& db, const char* kind)
 RecordStatus record_status(Database& db, const Layout& layout) {
   RecordStatus status;
   if (!record_presence(db, layout).tables) return status;
-  std::map<std::string, std::string> present;
-  db.each_row(sql::record_triggers_present(), [&present](const Row& row) {
-    present[std::string(row.text(0))] = squeezed(row.text(2));
-  });
+  std::map<std::string, std::string> present = present_triggers(db);
   // What is wrong with each trigger, the recording ones and the guards
   // apart: a record switched off has no recording triggers, by design.
   std::vector<std::string> recording_problems, guard_problems;
@@ -151,19 +162,16 @@ long long enable_record(Database& db, const Layout& layout, const std::string& p
   for (const std::string& statement : sql::create_record_tables()) db.execute(statement);
   replace_triggers(db, sql::guard_triggers());
   std::vector<sql::Trigger> triggers = expected_triggers(db, layout, false);
+  // Each trigger is a statement of its own that commits; the baseline
+  // after them accounts for whatever came between.
+  replace_triggers(db, triggers);
   long long id = 0;
   if (!transactional(db, layout)) {
-    under_write_locks(db, layout, [&] {
-      replace_triggers(db, triggers);
-      id = write_baseline(db, layout, person);
-    });
+    under_write_locks(db, layout, [&] { id = write_baseline(db, layout, person); });
     return id;
   }
-  // Each trigger is a statement of its own that commits; the baseline
-  // after them accounts for whatever came between. Serializable, its reads
-  // lock what they read, so that no write comes between them and the rows
-  // they make.
-  replace_triggers(db, triggers);
+  // Serializable, its reads lock what they read, so that no write comes
+  // between them and the rows they make.
   db.execute(sql::serializable_next_transaction());
   Transaction transaction(db);
   id = write_baseline(db, layout, person);

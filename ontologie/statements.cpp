@@ -358,14 +358,7 @@ std::string data_version(const Layout& layout) {
 }
 
 std::string set_edit_author(const std::string& quoted_program, const std::string& quoted_person) {
-  return "SET @ontologie_program = " + quoted_program + ", @ontologie_person = " + quoted_person;
-}
-
-std::string lock_for_edit(const Layout& layout) {
-  // Every alias a statement of the checks names needs a lock of its own.
-  std::string terms = layout.terms, relations = layout.relations;
-  return "LOCK TABLES " + terms + " WRITE, " + relations + " WRITE, " + terms + " AS t READ, " +
-         relations + " AS r READ";
+  return "SET @ontologie_program = " + quoted_program + ", @ontologie_user = " + quoted_person;
 }
 
 std::string take_edit_lock(const std::string& quoted_database, int seconds) {

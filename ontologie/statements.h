@@ -101,9 +101,6 @@ std::string term_view(const Layout& layout, const std::string& quoted_text, std:
 // Edits (edits.cpp, edit_transaction.cpp). Identifiers are numbers.
 std::string set_edit_author(const std::string& quoted_program, const std::string& quoted_person);
 std::string serializable_next_transaction();
-// Both tables for writing, and for reading under the aliases of
-// steps_to_terms.
-std::string lock_for_edit(const Layout& layout);
 // A named lock for the edits of a database, taken (1 when it was within
 // seconds) and released.
 std::string take_edit_lock(const std::string& quoted_database, int seconds);

@@ -1,8 +1,11 @@
 // The record of changes: what each writer leaves in it, how changes group
 // into entries, the library's Change, the guard on what it holds, and
 // switching it on and off.
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
+#include "ontologie/edits.h"
 #include "ontologie/error.h"
 #include "ontologie/history.h"
 #include "ontologie/layout.h"
@@ -160,6 +163,41 @@ TEST_P(Record, AChangeIsOneEntry) {
   EXPECT_EQ(db->query("SELECT source FROM ontologie_changes WHERE id = 2"), Rows{{"pets.csv"}});
   EXPECT_EQ(db->query("SELECT COUNT(*) FROM termy WHERE Term = 'emu'"),
             Rows{{tool_layout() ? "1" : "0"}});
+}
+
+// An edit of the library is one entry by its author, a removed term with
+// its relations.
+TEST_P(Record, AnEditIsOneEntryByItsAuthor) {
+  add_term("animal");
+  add_term("dog");
+  add_relation("animal", "dog");
+  auto library = library_db();
+  ontologie::remove_term(*library, layout(), "animal",
+                         ontologie::Author{"ontologie serve", "alice"});
+  EXPECT_EQ(entries().back(),
+            (std::vector<std::string>{"5", "ontologie serve", "alice", "edit", "0 1 0 1"}));
+  Rows tail = rows();
+  tail.erase(tail.begin(), tail.end() - 2);
+  EXPECT_EQ(tail, (Rows{{"5", "remove_relation", "1", "animal", "2", "dog"},
+                        {"5", "remove_term", "1", "animal", "-", "-"}}));
+}
+
+// An import is one entry with its counts and its file, its rows all
+// there; on MyISAM too, where its write locks must name the record's
+// tables (the triggers fail without, once another session has read them).
+TEST_P(Record, AnImportIsOneEntryWithItsFile) {
+  EXPECT_EQ(output({"history"}).substr(0, 2), "1\t");
+  const std::string file = testing::TempDir() + "record_import.csv";
+  {
+    std::ofstream out(file);
+    out << "kind,term,broader\nconcept,\"cat\",\nconcept,\"animal\",\nbroader,\"cat\",\"animal\"\n";
+  }
+  EXPECT_EQ(output({"import", file}),
+            "removed 0 terms and 0 relations, added 2 terms and 1 relation\n");
+  EXPECT_EQ(entries(), (Rows{{"2", "ontologie", "-", "import", "2 0 1 0"}}));
+  EXPECT_EQ(db->query("SELECT source FROM ontologie_changes WHERE id = 2"), Rows{{file}});
+  EXPECT_EQ(rows().size(), 3u);
+  std::remove(file.c_str());
 }
 
 // What the record holds stays: no row changes or goes, and an entry's
