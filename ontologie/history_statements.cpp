@@ -250,9 +250,9 @@ std::string baseline_relations(const Layout& layout, long long id) {
 }
 
 std::string lock_for_change(const Layout& layout, bool with_record) {
-  std::string lock = s("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations +
-                     " WRITE, " + layout.terms + " AS g READ, " + layout.terms + " AS s READ, " +
-                     layout.terms + " AS t READ, " + layout.relations + " AS r READ";
+  std::string lock = s("LOCK TABLES ") + layout.terms + " WRITE, " + layout.relations + " WRITE, " +
+                     layout.terms + " AS g READ, " + layout.terms + " AS s READ, " + layout.terms +
+                     " AS t READ, " + layout.relations + " AS r READ";
   if (with_record) lock += s(", ") + kChanges + " WRITE, " + kChangeRows + " WRITE";
   return lock;
 }
