@@ -1,16 +1,21 @@
 // The console sessions of README.md, run as written: every ```console block
 // runs in a bash of its own, in a folder laid out like the checkout (build,
 // scripts, schema) while scripts/run serves from a run folder of its own, and
-// must print what the block shows.
+// must print what the block shows. The pages that scripts/run serves listen
+// on a free port instead of 8420, which the blocks' addresses are moved to.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/database.h"
@@ -96,15 +101,43 @@ class Checkout {
   fs::path path_;
 };
 
-// scripts/run in the background; stopped as a user stops it, so that it
-// stops its server and database too.
+// The pages' address in the blocks, as README.md gives it.
+const char kPagesAddress[] = "127.0.0.1:8420";
+
+// The script with every kPagesAddress moved to port.
+std::string with_pages_on(std::string script, int port) {
+  const std::string moved = "127.0.0.1:" + std::to_string(port);
+  for (std::size_t at = script.find(kPagesAddress); at != std::string::npos;
+       at = script.find(kPagesAddress, at + moved.size())) {
+    script.replace(at, std::strlen(kPagesAddress), moved);
+  }
+  return script;
+}
+
+// Whether port on 127.0.0.1 accepts a connection within timeout_ms.
+bool accepts_within(int port, int timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int connection = testsupport::connect_to("127.0.0.1", port);
+    if (connection >= 0) {
+      close(connection);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// scripts/run in the background, its pages on web_port; stopped as a user
+// stops it, so that it stops its server, its pages and database too.
 class RunScript {
  public:
-  explicit RunScript(const Checkout& checkout) {
+  RunScript(const Checkout& checkout, int web_port) {
     ServerOptions options;
     options.program = testsupport::source_path("scripts/run");
     options.env = {{"ONTOLOGIE_RUN_DIR", (checkout.path() / ".run").string()},
-                   {"ONTOLOGIE_BUILD_DIR", (checkout.path() / "build").string()}};
+                   {"ONTOLOGIE_BUILD_DIR", (checkout.path() / "build").string()},
+                   {"ONTOLOGIE_WEB_PORT", std::to_string(web_port)}};
     // A first start initialises the database.
     options.ready_timeout_ms = 300000;
     server_ = std::make_unique<ServerProcess>(options);
@@ -127,8 +160,11 @@ TEST(ReadmeExamples, EveryConsoleSessionPrintsWhatItShows) {
 
   Checkout checkout;
   ASSERT_FALSE(checkout.path().empty());
-  RunScript run(checkout);
+  const int web_port = testsupport::free_tcp_port();
+  RunScript run(checkout, web_port);
   ASSERT_TRUE(run.process().running()) << run.process().log();
+  // The pages start after the server.
+  ASSERT_TRUE(accepts_within(web_port, 60000)) << run.process().log();
 
   testsupport::EnvOverrides env = {{"ONTOLOGIE_KB_PORT", std::to_string(run.process().port())},
                                    {"ONTOLOGIE_KB_ADDRESS", testsupport::kUnset}};
@@ -137,7 +173,8 @@ TEST(ReadmeExamples, EveryConsoleSessionPrintsWhatItShows) {
   }
   for (const Session& session : sessions) {
     SCOPED_TRACE("README.md:" + std::to_string(session.line));
-    std::string script = "exec 2>&1\ncd '" + checkout.path().string() + "'\n" + session.script;
+    std::string script = "exec 2>&1\ncd '" + checkout.path().string() + "'\n" +
+                         with_pages_on(session.script, web_port);
     testsupport::ProcessResult result =
         testsupport::run_program({"/bin/bash", "-c", script}, "", env);
     EXPECT_EQ(result.out, session.expected) << session.script;
