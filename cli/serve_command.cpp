@@ -32,6 +32,8 @@ void parse_listen(const std::string& text, web::ServeOptions& options) {
 struct ServeArguments {
   std::string listen = "127.0.0.1:8420";
   int threads = 64;
+  std::size_t connections = 10000;
+  std::size_t per_address = 1000;
   std::vector<std::string> hosts;
   std::string base_uri;
 };
@@ -43,8 +45,16 @@ CommandAction add_serve(CLI::App& command) {
   command.add_option("--listen", arguments->listen, "address and port to listen on")
       ->type_name("ADDRESS:PORT")
       ->capture_default_str();
-  command.add_option("--threads", arguments->threads, "worker threads, one per client connection")
+  command.add_option("--threads", arguments->threads, "worker threads, one per request in hand")
       ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
+  command.add_option("--connections", arguments->connections, "client connections open at once")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  command
+      .add_option("--connections-per-address", arguments->per_address,
+                  "client connections open at once from one address")
+      ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   command
       .add_option("--allow-host", arguments->hosts,
@@ -60,6 +70,8 @@ CommandAction add_serve(CLI::App& command) {
     web::ServeOptions options;
     parse_listen(arguments->listen, options);
     options.threads = arguments->threads;
+    options.connections = arguments->connections;
+    options.connections_per_address = arguments->per_address;
     options.allowed_hosts = arguments->hosts;
     options.base_uri = arguments->base_uri;
     options.database = {ctx.options().database, ctx.options().layout, "ontologie serve"};

@@ -35,7 +35,6 @@ HostCheck::HostCheck(const std::string& listen_address, const std::vector<std::s
 }
 
 bool HostCheck::allows(const std::string& host_header) const {
-  if (host_header.empty()) return true;
   std::string name = lowercase(host_name(host_header));
   if (!name.empty() && name.back() == '.') name.pop_back();
   return names_.count(name) > 0;

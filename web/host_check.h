@@ -15,8 +15,8 @@ class HostCheck {
  public:
   HostCheck(const std::string& listen_address, const std::vector<std::string>& more);
 
-  // Whether a request with this Host header is served. A missing header
-  // (HTTP/1.0) is, since no browser sends a request without one.
+  // Whether a request with this Host header is served; an empty one is
+  // not (the event loop refuses a request without one before this).
   bool allows(const std::string& host_header) const;
 
   // "ADDRESS:PORT" as a URL's authority, IPv6 in brackets.

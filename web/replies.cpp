@@ -6,10 +6,15 @@
 #include <cstdio>
 
 #include "ontologie/error.h"
+#include "web/text_display.h"
 
 namespace web {
 
-namespace {}  // namespace
+namespace {
+
+const std::size_t kLoggedTargetBytes = 200;
+
+}  // namespace
 
 std::string etag_of(const std::string& bytes) {
   // FNV-1a: a change of any byte changes it; no secret is involved.
@@ -100,6 +105,16 @@ void log_line(const std::string& line) {
   std::string text = line + "\n";
   ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
   (void)ignored;
+}
+
+void log_request(const std::string& method, const std::string& target, int status,
+                 std::chrono::steady_clock::duration took) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1fms",
+                std::chrono::duration<double, std::milli>(took).count());
+  log_line((method.empty() ? "-" : loggable(method, 16)) + " " +
+           (target.empty() ? "-" : loggable(target, kLoggedTargetBytes)) + " " +
+           std::to_string(status) + " " + time);
 }
 
 }  // namespace web

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -60,6 +61,11 @@ void json_reply(httplib::Response& response, const nlohmann::json& body);
 // Writes one line to standard error in one write, so lines of parallel
 // workers do not mix.
 void log_line(const std::string& line);
+
+// The one line of each request: "GET /term/cat 200 1.3ms", the method and
+// the target as log-safe text ("-" for one not read), the target cut short.
+void log_request(const std::string& method, const std::string& target, int status,
+                 std::chrono::steady_clock::duration took);
 
 }  // namespace web
 

@@ -3,17 +3,17 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "ontologie/error.h"
 #include "server/readiness.h"
-#include "web/bounded_server.h"
+#include "web/event_loop.h"
 #include "web/host_check.h"
+#include "web/http_server.h"
+#include "web/listener.h"
 #include "web/replies.h"
 #include "web/site.h"
 #include "web/text_display.h"
@@ -22,42 +22,31 @@ namespace web {
 
 namespace {
 
-// A slow or idle client holds a worker at most this long per read or write,
-// a request's reading at most this long in all, and a kept connection this
-// long between requests.
-const ConnectionLimits kLimits{std::chrono::seconds(5), std::chrono::seconds(5),
-                               std::chrono::seconds(5), 1000};
-// Requests carry no body; a small one is tolerated and a large one refused.
-const std::size_t kMaxPayloadBytes = 4096;
-const std::size_t kLoggedTargetBytes = 200;
-// The library listens with a short backlog; a burst of new connections
-// needs a longer one.
+// What the replies' Keep-Alive headers announce, as the loop enforces it.
+const std::chrono::seconds kKeepAlive(5);
+const std::size_t kRequestsPerConnection = 1000;
+// A burst of new connections waits in the kernel's queue for the loop.
 const int kListenBacklog = 1024;
 // Few arenas keep the resident size small; with too few, the workers wait
 // on each other's allocations (a page makes thousands).
 const int kMallocArenas = 8;
+// Descriptors kept for all but the clients: each worker's database
+// connection and those it opens beside it, the log, the loop's own.
+const std::size_t kDescriptorsPerWorker = 4;
+const std::size_t kDescriptorsBeside = 64;
 
 thread_local std::chrono::steady_clock::time_point request_start;
 
-void log_request(const httplib::Request& request, const httplib::Response& response) {
-  double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_start)
-          .count();
-  char time[32];
-  std::snprintf(time, sizeof time, "%.1fms", ms);
-  log_line(loggable(request.method, 16) + " " + loggable(request.target, kLoggedTargetBytes) + " " +
-           std::to_string(response.status) + " " + time);
+void log_reply(const httplib::Request& request, const httplib::Response& response) {
+  log_request(request.method, request.target, response.status,
+              std::chrono::steady_clock::now() - request_start);
 }
 
-void configure(httplib::Server& server, const ServeOptions& options, const HostCheck& hosts) {
-  int threads = options.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_tcp_nodelay(true);
-  // What the replies' Keep-Alive headers announce.
-  server.set_keep_alive_timeout(
-      std::chrono::duration_cast<std::chrono::seconds>(kLimits.keep_alive).count());
-  server.set_keep_alive_max_count(kLimits.requests_per_connection);
-  server.set_payload_max_length(kMaxPayloadBytes);
+void configure(httplib::Server& server, const HostCheck& hosts) {
+  server.set_keep_alive_timeout(kKeepAlive.count());
+  server.set_keep_alive_max_count(kRequestsPerConnection);
+  // The loop bounds each body by its method before a worker sees it.
+  server.set_payload_max_length(FramingLimits().body);
   server.set_default_headers(security_headers());
   server.set_pre_routing_handler(
       [&hosts](const httplib::Request& request, httplib::Response& response) {
@@ -71,7 +60,7 @@ void configure(httplib::Server& server, const ServeOptions& options, const HostC
         finish_reply(request, response);
         return httplib::Server::HandlerResponse::Handled;
       });
-  server.set_logger(log_request);
+  server.set_logger(log_reply);
   server.set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request& request, httplib::Response& response) {
         // Only the replies no route made: the routes' own errors have a body.
@@ -88,12 +77,31 @@ void configure(httplib::Server& server, const ServeOptions& options, const HostC
       }));
 }
 
+// The limits of the loop, the connections at once no more than the
+// descriptors left once the workers have theirs.
+LoopLimits loop_limits(const ServeOptions& options) {
+  LoopLimits limits;
+  limits.idle = kKeepAlive;
+  limits.requests_per_connection = kRequestsPerConnection;
+  limits.per_address = options.connections_per_address;
+  std::size_t files = raise_open_file_limit();
+  std::size_t kept = kDescriptorsBeside + kDescriptorsPerWorker * options.threads;
+  std::size_t room = files > kept ? files - kept : 0;
+  limits.connections = std::min(options.connections, room);
+  if (limits.connections < options.connections) {
+    log_line("ontologie serve: at most " + std::to_string(limits.connections) +
+             " connections at once, not " + std::to_string(options.connections) +
+             ": the open file limit is " + std::to_string(files));
+  }
+  return limits;
+}
+
 // Waits for SIGTERM or SIGINT (blocked in every thread, so only this one
-// takes them) and stops the server.
-void stop_on_signal(httplib::Server& server, const sigset_t& signals) {
+// takes them) and stops the loop.
+void stop_on_signal(EventLoop& loop, const sigset_t& signals) {
   int signal_number = 0;
   sigwait(&signals, &signal_number);
-  server.stop();
+  loop.stop();
 }
 
 }  // namespace
@@ -111,33 +119,24 @@ int serve(const ServeOptions& options) {
 
   HostCheck hosts(options.address, options.allowed_hosts);
   Site site(options.database, options.base_uri);
-  BoundedServer server(kLimits);
-  configure(server, options, hosts);
+  HttpServer server;
+  configure(server, hosts);
   Routes routes;
   add_api_routes(routes, site);
   add_page_routes(routes, site);
   routes.install(server);
 
-  int listening = -1;
-  server.set_socket_options([&listening](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listening = sock;
-  });
-  if (!server.bind_to_port(options.address, options.port)) {
-    throw ontologie::Error(ontologie::ErrorKind::bad_input, "cannot listen on " + options.address +
-                                                                ":" + std::to_string(options.port) +
-                                                                ": " + std::strerror(errno));
-  }
-  if (listening >= 0) ::listen(listening, kListenBacklog);
+  LoopLimits limits = loop_limits(options);
+  int listening = open_listener(options.address, options.port, kListenBacklog);
+  EventLoop loop(listening, limits, server, static_cast<std::size_t>(options.threads));
   log_line("ontologie serve: listening on http://" + hosts.origin(options.port) + "/");
 
   // Connections queue on the listening socket from here on, so systemd may
-  // count the service as started before the workers take the first one.
+  // count the service as started before the loop takes the first one.
   if (!server::notify_ready()) log_line("ontologie serve: readiness notification failed");
-  std::thread waiter(stop_on_signal, std::ref(server), std::cref(signals));
-  server.listen_after_bind();
-  // The server may have stopped on its own; wake the waiter to end it.
+  std::thread waiter(stop_on_signal, std::ref(loop), std::cref(signals));
+  loop.run();
+  // The loop may have stopped on its own; wake the waiter to end it.
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
   log_line("ontologie serve: stopped");

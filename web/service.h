@@ -3,6 +3,7 @@
 #ifndef ONTOLOGIE_WEB_SERVICE_H_
 #define ONTOLOGIE_WEB_SERVICE_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@ namespace web {
 struct ServeOptions {
   std::string address = "127.0.0.1";  // where to listen; loopback unless told
   int port = 8420;
-  int threads = 64;  // workers, each holding one connection to a client and one to the database
-  std::vector<std::string> allowed_hosts;  // Host header values accepted besides the defaults
+  // Workers, each with a database connection, serving one whole request at a time.
+  int threads = 64;
+  std::size_t connections = 10000;             // client connections open at once
+  std::size_t connections_per_address = 1000;  // of those, from one client address
+  std::vector<std::string> allowed_hosts;      // Host header values accepted besides the defaults
   std::string base_uri;  // the terms' IRIs are this and their segment; empty: from the Host
   ontologie::SessionOptions database;
 };

@@ -1,12 +1,10 @@
 // A client that sends its request a byte at a time, each byte well within
 // the wait allowed for one read, is cut off once the whole request has
 // taken too long, wherever in the request it dawdles.
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -25,26 +23,6 @@ class SlowClient : public WebTest {
   }
 };
 
-int connect_to(int port) {
-  int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(sock);
-    return -1;
-  }
-  return sock;
-}
-
-// Whether the server has closed sock, reading whatever it sent before.
-bool closed_by_server(int sock) {
-  char buffer[512];
-  ssize_t got = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
-  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-}
-
 struct Case {
   const char* where;
   const char* sent_at_once;  // the request up to where it dawdles
@@ -60,7 +38,7 @@ TEST_P(SlowClient, IsCutOffWithinTheWholeRequestsBound) {
   std::vector<pollfd> clients;
   std::vector<int> sockets;
   for (const Case& c : cases) {
-    int sock = connect_to(service->port());
+    int sock = connect_raw(service->port());
     ASSERT_GE(sock, 0) << c.where;
     ASSERT_GT(::send(sock, c.sent_at_once, strlen(c.sent_at_once), MSG_NOSIGNAL), 0) << c.where;
     clients.push_back({sock, POLLIN, 0});

@@ -62,7 +62,7 @@ TEST(HostCheck, LoopbackAndTheListenedAddress) {
   } cases[] = {
       {loopback, "127.0.0.1:8420", true},  {loopback, "localhost", true},
       {loopback, "LocalHost:1", true},     {loopback, "localhost.", true},
-      {loopback, "[::1]:8420", true},      {loopback, "", true},
+      {loopback, "[::1]:8420", true},      {loopback, "", false},
       {loopback, "192.0.2.7", false},      {loopback, "evil.example", false},
       {loopback, "localhost.evil", false}, {wide, "192.0.2.7:8420", true},
       {wide, "wiki.example.org", true},    {wide, "WIKI.example.org:443", true},

@@ -1,6 +1,12 @@
 #include "tests/web/web_fixture.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 using testsupport::ServerOptions;
@@ -30,6 +36,51 @@ httplib::Result http_get(int port, const std::string& target, httplib::Headers h
   httplib::Result result = client.Get(target, headers);
   EXPECT_TRUE(result) << target << ": " << httplib::to_string(result.error());
   return result;
+}
+
+int connect_raw(int port) {
+  int sock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(sock);
+    return -1;
+  }
+  return sock;
+}
+
+bool closed_by_server(int sock) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) continue;
+    return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+}
+
+std::string exchange(int port, const std::string& bytes, int wait_ms, bool* closed) {
+  int sock = connect_raw(port);
+  EXPECT_GE(sock, 0);
+  std::string received;
+  bool ended = false;
+  if (sock >= 0 && ::send(sock, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0) {
+    for (;;) {
+      pollfd entry{sock, POLLIN, 0};
+      if (::poll(&entry, 1, wait_ms) <= 0) break;
+      char block[65536];
+      ssize_t got = ::recv(sock, block, sizeof block, 0);
+      if (got <= 0) {
+        ended = true;
+        break;
+      }
+      received.append(block, static_cast<std::size_t>(got));
+    }
+  }
+  if (sock >= 0) ::close(sock);
+  if (closed != nullptr) *closed = ended;
+  return received;
 }
 
 void WebTest::start() { service = start_service(db->env()); }

@@ -23,6 +23,19 @@ std::unique_ptr<testsupport::ServerProcess> start_service(
 // 127.0.0.1 unless they name one). Fails the test when no reply comes.
 httplib::Result http_get(int port, const std::string& target, httplib::Headers headers = {});
 
+// A raw TCP connection to the service on port (loopback), -1 when none
+// can be made.
+int connect_raw(int port);
+
+// Whether the service has closed sock, reading (and dropping) whatever it
+// sent before; never waits.
+bool closed_by_server(int sock);
+
+// Sends bytes on a connection of its own and returns everything the
+// service sends back until it closes the connection, or until wait_ms
+// passes without a byte; closed tells which ended it.
+std::string exchange(int port, const std::string& bytes, int wait_ms, bool* closed = nullptr);
+
 class WebTest : public OntologieTest {
  protected:
   // Starts the service on the test's database (after the tables are made).

@@ -1,0 +1,84 @@
+#include "web/request_stream.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace web {
+
+namespace {
+
+// The library answers Expect: 100-continue itself, but the event loop has
+// already done so before it waited for the body.
+const std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+bool wait_writable(int sock, std::chrono::milliseconds wait) {
+  pollfd entry{sock, POLLOUT, 0};
+  for (;;) {
+    int ready = ::poll(&entry, 1, static_cast<int>(wait.count()));
+    if (ready >= 0) return ready > 0 && (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+RequestStream::RequestStream(int sock, std::string_view request, const std::string& peer_ip,
+                             int peer_port, const ClientWatch& client,
+                             std::chrono::milliseconds each_write)
+    : sock_(sock),
+      request_(request),
+      peer_ip_(peer_ip),
+      peer_port_(peer_port),
+      client_(client),
+      each_write_(each_write) {}
+
+bool RequestStream::is_writable() const {
+  return !client_.gone() && wait_writable(sock_, each_write_);
+}
+
+ssize_t RequestStream::read(char* ptr, size_t size) {
+  std::size_t count = std::min(size, request_.size() - next_);
+  std::memcpy(ptr, request_.data() + next_, count);
+  next_ += count;
+  return static_cast<ssize_t>(count);
+}
+
+ssize_t RequestStream::write(const char* ptr, size_t size) {
+  if (std::string_view(ptr, size) == kContinue) return static_cast<ssize_t>(size);
+  for (;;) {
+    if (client_.gone()) break;
+    ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent >= 0) return sent;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) break;
+    if (!wait_writable(sock_, each_write_)) break;
+  }
+  write_failed_ = true;
+  return -1;
+}
+
+void RequestStream::get_remote_ip_and_port(std::string& ip, int& port) const {
+  ip = peer_ip_;
+  port = peer_port_;
+}
+
+void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
+  char host[NI_MAXHOST];
+  char service[NI_MAXSERV];
+  if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, service,
+                  sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+    ip = host;
+    port = std::atoi(service);
+  }
+}
+
+}  // namespace web
