@@ -6,7 +6,9 @@
 # names a term p<i> picked at random (bench/web.lua). Beside the term API,
 # `loadgen web-floor` sends the statement of that request straight to the
 # database over as many kept connections. At the end of the highest level,
-# the service's peak resident size.
+# the service's peak resident size; then `loadgen web-siege` holds idle and
+# dripping connections open against it (each opened again once the service
+# closes it) while one request every half second probes it.
 
 # The service's workers: one per connection at the highest level, so that
 # no connection waits for a worker (the service's default).
@@ -81,5 +83,21 @@ phase_web() {
   done
   echo "${levels_web##* },$n,$(awk '/^VmHWM:/ { print $2 }' "/proc/$web_pid/status")" \
     >>"$out/web_memory.csv"
+  web_siege "$n"
   stop_web
+}
+
+# web_siege TERMS: the probe's figures beside the siege, in web_siege.csv.
+# The attackers come from eight loopback addresses of their own, below the
+# service's limit of connections from one address; each must be closed
+# within its limit (5 s idle, or 5 s from its first byte) and a second.
+web_siege() {
+  local row
+  say "web: $web_siege_idle idle and $web_siege_drip dripping connections"
+  echo "side,idle,dripping,probes,failures,seconds,p50_us,p99_us,max_us,opened,closed_in_time,closed_late,longest_open_ms" \
+    >"$out/web_siege.csv"
+  row=$("$loadgen" web-siege --port "$web_port" --idle "$web_siege_idle" --drip "$web_siege_drip" \
+    --sources 8 --close-within-ms 6000 --seconds "$web_siege_seconds" --interval 0.5 \
+    --terms "$1" --strict) || failed "web siege"
+  [ -z "$row" ] || echo "$row" >>"$out/web_siege.csv"
 }

@@ -7,6 +7,8 @@
 //   loadgen memory     --port P --pid PID ...        resident sizes of the server
 //   loadgen web-floor  --connections N --terms T    the web service's term
 //                                                    statement, kept connections
+//   loadgen web-siege  --port P --idle N --drip M    idle and dripping connections
+//                                                    against it, and a probe
 //   loadgen session-mode                             the statement that starts
 //                                                    every database session
 //   loadgen layout     --layout server|tool          its tables' and columns' names

@@ -14,6 +14,7 @@ int preload_command(const Options& options);
 int exec_command(const Options& options);
 int memory_command(const Options& options);
 int web_floor_command(const Options& options);
+int web_siege_command(const Options& options);
 int session_mode_command(const Options& options);
 int layout_command(const Options& options);
 int statements_command(const Options& options);

@@ -26,6 +26,7 @@ const struct {
     {"matcher.csv", &RunResults::matcher},
     {"web.csv", &RunResults::web},
     {"web_memory.csv", &RunResults::web_memory},
+    {"web_siege.csv", &RunResults::web_siege},
     {"memory.csv", &RunResults::memory},
     {"burst.csv", &RunResults::burst},
     {"cluster.csv", &RunResults::cluster},

@@ -24,6 +24,7 @@ struct RunResults {
   CsvTable matcher;
   CsvTable web;         // the web service's cases and its term statement's floor, by level
   CsvTable web_memory;  // the web service's peak resident size
+  CsvTable web_siege;   // its probe beside idle and dripping connections
   CsvTable memory;
   CsvTable burst;
   // The cluster phase: the load rows with a column "side", "single" (one
@@ -85,7 +86,7 @@ std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks, const 
 
 // The web phase's rows of the summary table, and its own table of every
 // case's figures; "" without a web phase.
-std::string web_rows(const CsvTable& web, const CsvTable& memory);
+std::string web_rows(const CsvTable& web, const CsvTable& memory, const CsvTable& siege);
 std::string web_table(const CsvTable& web);
 
 // The profile tables alone (part of the summary); "" when nothing was profiled.

@@ -325,7 +325,7 @@ std::string summary_markdown(const RunResults& results) {
          load_rows(results.load) +
          cluster_rows(results.cluster, results.cluster_checks, results.cluster_cores) +
          burst_rows(results.burst) + size_rows(results.size) + tool_rows(results.tool) +
-         query_rows(results.query) + web_rows(results.web, results.web_memory) +
+         query_rows(results.query) + web_rows(results.web, results.web_memory, results.web_siege) +
          exchange_rows(results.exchange, results.exchange_memory) + matcher_rows(results.matcher) +
          latency_table(results.size, results.tool) + web_table(results.web) +
          memory_table(results.memory) + profile_markdown(results);

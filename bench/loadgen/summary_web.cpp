@@ -1,6 +1,7 @@
 // The web service's rows of the summary: each case's p99 latency at each
 // level against its target, the term API's throughput over its floor, the
-// service's peak resident size, and a table of every case's figures.
+// service's peak resident size, its probe's p99 under a siege of idle and
+// dripping connections, and a table of every case's figures.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ constexpr Target kPageMs{"≤ 20", 20, false};
 constexpr Target kWalkMs{"≤ 50", 50, false};
 constexpr Target kFloorRatio{"≥ 0.80", 0.80, true};
 constexpr Target kServiceMiB{"≤ 64", 64, false};
+constexpr Target kSiegeMs{"≤ 50", 50, false};
+constexpr Target kNone{"0", 0, false};
 
 const struct {
   const char* name;
@@ -98,12 +101,35 @@ std::string memory_row(const CsvTable& memory) {
                    verdict(measured, mib, kServiceMiB));
 }
 
+std::string siege_rows(const CsvTable& siege) {
+  std::string rows;
+  for (const auto& row : siege.rows()) {
+    std::string held = siege.field(row, "idle") + " idle and " + siege.field(row, "dripping") +
+                       " dripping connections";
+    double p99 = 0, late = 0, failed = 0;
+    bool measured = parse_number(siege.field(row, "p99_us"), &p99);
+    p99 /= 1000;
+    rows += table_row("Web probe p99 latency, one request every 0.5 s beside " + held + " (ms)",
+                      measured ? number_text(p99, 1) : "–", "–", "–", kSiegeMs.text,
+                      verdict(measured, p99, kSiegeMs));
+    measured = parse_number(siege.field(row, "closed_late"), &late) &&
+               parse_number(siege.field(row, "failures"), &failed);
+    rows += table_row(
+        "Attacking connections closed after their limit, and failed probes, beside " + held,
+        measured ? number_text(late + failed, 0) : "–", "", "", kNone.text,
+        verdict(measured, late + failed, kNone));
+  }
+  return rows;
+}
+
 }  // namespace
 
-std::string web_rows(const CsvTable& web, const CsvTable& memory) {
-  if (web.rows().empty()) return "";
+std::string web_rows(const CsvTable& web, const CsvTable& memory, const CsvTable& siege) {
+  std::string rows = siege_rows(siege);
+  if (web.rows().empty()) return rows;
   std::vector<std::string> levels = distinct(web, "connections", "side", "service");
-  return latency_rows(web, levels) + floor_rows(web, levels) + memory_row(memory) + fault_rows(web);
+  return latency_rows(web, levels) + floor_rows(web, levels) + memory_row(memory) +
+         fault_rows(web) + rows;
 }
 
 std::string web_table(const CsvTable& web) {

@@ -342,7 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
               "service,paths,1,300,2,0,3,100,9000,49000\n"
               "floor,term_api,64,30000,0,0,3,10000,900,1500\n"
               "service,term_api,64,21000,0,0,3,7000,1000,12500\n"},
-             {&RunResults::web_memory, "connections,table_terms,peak_rss_kb\n64,1000000,61440\n"}},
+             {&RunResults::web_memory, "connections,table_terms,peak_rss_kb\n64,1000000,61440\n"},
+             {&RunResults::web_siege,
+              "side,idle,dripping,probes,failures,seconds,p50_us,p99_us,max_us,opened,"
+              "closed_in_time,closed_late,longest_open_ms\n"
+              "siege,5000,1000,120,0,60,2500,12400,12400,70000,64000,1,5100\n"}},
             {"| Web p99 latency, term API, 1 connection (ms) | 1.8 | – | – | ≤ 10 | met |",
              "| Web p99 latency, term API, 64 connections (ms) | 12.5 | – | – | ≤ 10 | **missed** "
              "|",
@@ -358,6 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
              "| Web service peak resident memory, 1000000 terms, 64 connections (MiB) | 60.0 | – | "
              "– | ≤ 64 | met |",
              "| Wrong replies and broken connections (web phase) | 2 |  |  | 0 | **missed** |",
+             "| Web probe p99 latency, one request every 0.5 s beside 5000 idle and 1000 dripping "
+             "connections (ms) | 12.4 | – | – | ≤ 50 | met |",
+             "| Attacking connections closed after their limit, and failed probes, beside 5000 "
+             "idle and 1000 dripping connections | 1 |  |  | 0 | **missed** |",
              "| term_api (its statement alone) | 64 | 0.90 | 1.50 | 10000 |"}}),
     [](const testing::TestParamInfo<OtherRowsCase>& info) { return std::string(info.param.name); });
 
