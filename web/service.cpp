@@ -10,6 +10,7 @@
 
 #include "ontologie/error.h"
 #include "server/readiness.h"
+#include "web/api_document.h"
 #include "web/event_loop.h"
 #include "web/host_check.h"
 #include "web/http_server.h"
@@ -106,6 +107,12 @@ void stop_on_signal(EventLoop& loop, const sigset_t& signals) {
 
 }  // namespace
 
+void add_routes(Routes& routes, Site& site) {
+  add_api_routes(routes, site);
+  add_page_routes(routes, site);
+  add_api_document_routes(routes);
+}
+
 int serve(const ServeOptions& options) {
   // Each of many workers would otherwise get a malloc arena of its own,
   // and the pages' pictures leave each one grown.
@@ -122,8 +129,7 @@ int serve(const ServeOptions& options) {
   HttpServer server;
   configure(server, hosts);
   Routes routes;
-  add_api_routes(routes, site);
-  add_page_routes(routes, site);
+  add_routes(routes, site);
   routes.install(server);
 
   LoopLimits limits = loop_limits(options);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ontologie/session.h"
+#include "web/routes.h"
+#include "web/site.h"
 
 namespace web {
 
@@ -22,6 +24,10 @@ struct ServeOptions {
   std::string base_uri;  // the terms' IRIs are this and their segment; empty: from the Host
   ontologie::SessionOptions database;
 };
+
+// Every route of the service, as serve installs them. A new route needs
+// its entry in web/openapi.json too.
+void add_routes(Routes& routes, Site& site);
 
 // Listens and serves until SIGTERM or SIGINT, logging one line per request
 // to standard error. Returns 0 after a clean stop; raises

@@ -229,6 +229,8 @@ TEST_P(ApiAgreement, ExportsAgree) {
     for (const std::string& line : lines({"descendants", name})) {
       expected.insert(line.substr(line.find('\t') + 1));
     }
+    nlohmann::json subtree = get_json("/api/v1/terms/" + name + "/export?format=json");
+    EXPECT_EQ(subtree.at("concepts").size(), expected.size());
     std::set<std::string> concepts;
     std::string csv = body("/api/v1/terms/" + name + "/export?format=csv");
     csv.erase(std::remove(csv.begin(), csv.end(), '\r'), csv.end());  // CSV ends lines in CRLF

@@ -4,7 +4,8 @@ Usage: linked_data_check.py PORT < EXPORT_TURTLE
 
 The export, on standard input, was made with --base-uri http://127.0.0.1:PORT/term/. For every
 concept in it, each negotiated format of its address must parse (rdflib)
-into exactly the export's statements that name it; and every IRI of the
+into exactly the export's statements that name it, and the scheme's into
+the export's statements about the scheme; and every IRI of the
 export but the RDF and SKOS vocabulary must answer 200, asked for as it
 stands (no client normalises the path here). Prints one line per problem
 and a last line with the counts; exits 1 on any problem, and when the
@@ -37,6 +38,7 @@ def main():
     whole.parse(data=sys.stdin.buffer.read(), format="turtle")
     problems = []
     concepts = sorted(set(whole.subjects(RDF.type, SKOS.Concept)))
+    schemes = sorted(set(whole.subjects(RDF.type, SKOS.ConceptScheme)))
     described = 0
     for concept in concepts:
         expected = {t for t in whole if concept in (t[0], t[2])}
@@ -52,6 +54,16 @@ def main():
                 problems.append("%s as %s: missing %s, extra %s" % (
                     concept, accept, sorted(expected - got), sorted(got - expected)))
             described += 1
+    for scheme in schemes:
+        expected = {t for t in whole if t[0] == scheme}
+        for accept, syntax in FORMATS.items():
+            status, _, body = get(port, str(scheme), accept)
+            found = Graph()
+            if status == 200:
+                found.parse(data=body, format=syntax)
+            if status != 200 or set(found) != expected:
+                problems.append("the scheme %s as %s: %d, %d statements of %d" % (
+                    scheme, accept, status, len(set(found) & expected), len(expected)))
     vocabularies = (str(RDF), str(SKOS))
     iris = {n for t in whole for n in (t[0], t[2])
             if isinstance(n, URIRef) and not str(n).startswith(vocabularies)}

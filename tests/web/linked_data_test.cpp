@@ -158,6 +158,21 @@ TEST_P(LinkedData, DescriptionsAreTheExportsStatementsAndEveryIriResolves) {
       << r.out;
 }
 
+// The scheme's address: the home page, or the scheme's statements.
+TEST_P(LinkedData, TheSchemeHasItsAddress) {
+  EXPECT_NE(body("/term").find(
+                "<link rel=\"alternate\" type=\"text/turtle\" href=\"/term?format=turtle\""),
+            std::string::npos);
+  httplib::Result reply = ask("/term", "application/ld+json");
+  ASSERT_TRUE(reply);
+  nlohmann::json graph = nlohmann::json::parse(reply->body).at("@graph");
+  ASSERT_EQ(graph.size(), 1u);
+  EXPECT_EQ(graph[0].at("@id"), "http://127.0.0.1/term");
+  EXPECT_EQ(graph[0].at("@type"), nlohmann::json::array({"skos:ConceptScheme"}));
+  EXPECT_NE(graph[0].at("skos:hasTopConcept").dump().find("\"http://127.0.0.1/term/animal\""),
+            std::string::npos);
+}
+
 // A base URI given names the terms in every description and export.
 TEST_P(LinkedData, AGivenBaseUriNamesTheTerms) {
   service = start_service(db->env(), {"--base-uri", "https://vocab.example/concepts/"});

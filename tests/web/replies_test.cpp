@@ -3,6 +3,7 @@
 // clean stop.
 #include <signal.h>
 
+#include "tests/support/files.h"
 #include "tests/web/web_fixture.h"
 
 namespace {
@@ -143,6 +144,26 @@ TEST_P(Replies, UnavailableDatabaseGives503AndRecovers) {
   httplib::Result reply = http_get(later->port(), "/api/v1/terms/cat");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200) << reply->body;
+}
+
+// The OpenAPI document as the source holds it, and a page that shows it,
+// with no script but the site's own.
+TEST_P(Replies, TheDescriptionIsServedAndShown) {
+  EXPECT_EQ(body("/api/v1/openapi.json"),
+            testsupport::read_file(testsupport::source_path("web/openapi.json")));
+  std::string page = body("/api");
+  for (const char* expected :
+       {"<code>/api/v1/terms/{term}/ancestors</code>", "<code>/label/{name}</code>",
+        "<td><code>term</code> (required)</td>", "<a href=\"/api/v1/openapi.json\">"}) {
+    EXPECT_NE(page.find(expected), std::string::npos) << expected;
+  }
+  std::size_t script = 0;
+  while ((script = page.find("<script", script + 1)) != std::string::npos) {
+    EXPECT_EQ(page.compare(script, 36, "<script src=\"/assets/site.js\" defer>"), 0)
+        << page.substr(script, 80);
+  }
+  nlohmann::json top = get_json("/api/v1/top");
+  EXPECT_EQ(top.at("terms").at(0).at("term"), "animal");
 }
 
 TEST_P(Replies, StopsCleanlyOnSigterm) {

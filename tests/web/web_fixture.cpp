@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
 
 using testsupport::ServerOptions;
 using testsupport::ServerProcess;
@@ -28,6 +31,45 @@ std::unique_ptr<ServerProcess> start_service(const testsupport::EnvOverrides& en
   return service;
 }
 
+namespace {
+
+std::string base64(const std::string& bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
+    out += digits[(value >> 18) & 63];
+    out += digits[(value >> 12) & 63];
+    out += i + 1 < bytes.size() ? digits[(value >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? digits[value & 63] : '=';
+  }
+  return out;
+}
+
+// Every reply goes to the file that ONTOLOGIE_TEST_REPLY_LOG names, one JSON
+// line each, for the check against the OpenAPI document; the first one of
+// a run starts the file afresh, so that no reply of an earlier run counts.
+void record(const std::string& target, const httplib::Response& reply) {
+  static std::mutex mutex;
+  static bool started = false;
+  const char* path = std::getenv("ONTOLOGIE_TEST_REPLY_LOG");
+  if (path == nullptr || *path == '\0') return;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::ofstream log(path, started ? std::ios::app : std::ios::trunc);
+  started = true;
+  nlohmann::json line = {{"method", "GET"},
+                         {"target", target},
+                         {"status", reply.status},
+                         {"content_type", reply.get_header_value("Content-Type")},
+                         {"body_base64", base64(reply.body)}};
+  log << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  EXPECT_TRUE(log.good()) << "cannot record the reply in " << path;
+}
+
+}  // namespace
+
 httplib::Result http_get(int port, const std::string& target, httplib::Headers headers) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(10);
@@ -35,6 +77,7 @@ httplib::Result http_get(int port, const std::string& target, httplib::Headers h
   if (headers.find("Host") == headers.end()) headers.emplace("Host", "127.0.0.1");
   httplib::Result result = client.Get(target, headers);
   EXPECT_TRUE(result) << target << ": " << httplib::to_string(result.error());
+  if (result) record(target, *result);
   return result;
 }
 

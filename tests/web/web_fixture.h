@@ -21,6 +21,8 @@ std::unique_ptr<testsupport::ServerProcess> start_service(
 
 // One GET to the service on port, with the headers given (a Host of
 // 127.0.0.1 unless they name one). Fails the test when no reply comes.
+// Each reply is recorded for the check against the OpenAPI document when
+// ONTOLOGIE_TEST_REPLY_LOG names a file (tests/openapi).
 httplib::Result http_get(int port, const std::string& target, httplib::Headers headers = {});
 
 // A raw TCP connection to the service on port (loopback), -1 when none
