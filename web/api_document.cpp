@@ -21,13 +21,32 @@ std::string text_of(const ordered_json& object, const char* key) {
   return object.contains(key) ? object.at(key).get<std::string>() : "";
 }
 
+// The document's texts mark code between backticks, as Markdown does; each
+// piece {"plain", "code"}, the template escaping both.
+json spans(const std::string& text) {
+  json pieces = json::array();
+  bool code = false;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t tick = text.find('`', start);
+    std::string piece = text.substr(start, tick == std::string::npos ? tick : tick - start);
+    if (!piece.empty()) {
+      pieces.push_back(code ? json{{"plain", ""}, {"code", piece}}
+                            : json{{"plain", piece}, {"code", false}});
+    }
+    if (tick == std::string::npos) break;
+    code = !code;
+    start = tick + 1;
+  }
+  return pieces;
+}
+
 json operation_values(const ordered_json& document, const std::string& path,
                       const std::string& method, const ordered_json& operation) {
   json values = {{"method", method},
                  {"path", path},
                  {"id", text_of(operation, "operationId")},
-                 {"summary", text_of(operation, "summary")},
-                 {"description", text_of(operation, "description")}};
+                 {"summary", spans(text_of(operation, "summary"))},
+                 {"description", spans(text_of(operation, "description"))}};
   json parameters = json::array();
   const ordered_json listed_parameters = operation.value("parameters", ordered_json::array());
   for (const ordered_json& listed : listed_parameters) {
@@ -35,7 +54,7 @@ json operation_values(const ordered_json& document, const std::string& path,
     parameters.push_back({{"name", text_of(parameter, "name")},
                           {"in", text_of(parameter, "in")},
                           {"required", parameter.value("required", false)},
-                          {"description", text_of(parameter, "description")}});
+                          {"description", spans(text_of(parameter, "description"))}});
   }
   values["has_parameters"] = !parameters.empty();
   values["parameters"] = parameters;
@@ -46,7 +65,7 @@ json operation_values(const ordered_json& document, const std::string& path,
     const ordered_json content = response.value("content", ordered_json::object());
     for (const auto& [type, unused] : content.items()) types += (types.empty() ? "" : ", ") + type;
     responses.push_back({{"status", status},
-                         {"description", text_of(response, "description")},
+                         {"description", spans(text_of(response, "description"))},
                          {"types", types.empty() ? "no body" : types}});
   }
   values["responses"] = responses;
@@ -72,10 +91,10 @@ json api_page_values(const ordered_json& document) {
   std::string description = text_of(info, "description");
   for (std::size_t start = 0; start < description.size();) {
     std::size_t end = description.find("\n\n", start);
-    intro.push_back(description.substr(start, end == std::string::npos ? end : end - start));
+    intro.push_back(spans(description.substr(start, end == std::string::npos ? end : end - start)));
     start = end == std::string::npos ? description.size() : end + 2;
   }
-  return {{"summary", text_of(info, "summary")},
+  return {{"summary", spans(text_of(info, "summary"))},
           {"openapi", text_of(document, "openapi")},
           {"intro", intro},
           {"operations", operations}};
