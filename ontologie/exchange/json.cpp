@@ -17,6 +17,8 @@ using nlohmann::json;
 // a string or another token beyond the limit as soon as it passes it
 // (the parser would hold it whole). The input counts the lines, so that
 // the SAX events, which carry no position, can name their line.
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 class TokenBoundIterator {
  public:
   using iterator_category = std::input_iterator_tag;
@@ -28,7 +30,13 @@ class TokenBoundIterator {
   explicit TokenBoundIterator(BlockInput* in) : in_(in) {}
   char operator*() const { return static_cast<char>(in_->peek()); }
   TokenBoundIterator& operator++() {
-    see(in_->get());
+    const int c = in_->get();
+    see(c);
+    // A run of white space between tokens reaches the parser as its first
+    // byte alone: the parser keeps every byte it reads between two tokens,
+    // and a file of endless white space would be held whole.
+    if (!in_string_ && is_space(c))
+      while (is_space(in_->peek())) in_->get();
     return *this;
   }
   // Only the end is compared with: the parser reads until it.
@@ -45,8 +53,8 @@ class TokenBoundIterator {
     } else if (c == '"') {
       in_string_ = true;
       token_ = 0;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ':' ||
-               c == '[' || c == ']' || c == '{' || c == '}') {
+    } else if (is_space(c) || c == ',' || c == ':' || c == '[' || c == ']' || c == '{' ||
+               c == '}') {
       token_ = 0;
       return;
     }

@@ -75,7 +75,8 @@ struct ReadState {
   std::vector<std::pair<std::string, Predicate>> predicates;
   std::size_t last = SIZE_MAX;  // the concept met last
   std::string expanded;         // the IRI of the node expanded last
-  std::vector<Link> links;
+  std::vector<Link> links;      // each pair of concepts once
+  FlatKeySet link_keys;         // the pairs in links
   std::optional<InputError> error;
   std::vector<Warning> warnings;
 
@@ -172,7 +173,8 @@ SerdStatus on_prefix(void* handle, const SerdNode* name, const SerdNode* uri) {
 }
 
 // A concept's first label is its term; a second one (another language, say)
-// is named in a warning, so that the choice is not silent.
+// is named in a warning, so that the choice is not silent. The same text
+// again is no second label.
 void label(ReadState& state, const SerdNode* subject, const SerdNode* object,
            const SerdNode* language) {
   Concept& c = state.concepts[state.concept_at(node_iri(state, subject))];
@@ -182,6 +184,7 @@ void label(ReadState& state, const SerdNode* subject, const SerdNode* object,
     c.line = state.line;
     return;
   }
+  if (node_view(object) == c.label) return;
   std::string tag = language ? "@" + node_text(language) : "";
   state.warnings.push_back({state.line, "a second skos:prefLabel " + quoted(node_view(object)) +
                                             tag + " is ignored; the term is " + quoted(c.label)});
@@ -200,10 +203,10 @@ SerdStatus on_statement(void* handle, SerdStatementFlags, const SerdNode*, const
     case Predicate::NARROWER: {
       auto s = std::uint32_t(state.concept_at(node_iri(state, subject)));
       auto o = std::uint32_t(state.concept_at(node_iri(state, object)));
-      if (p == Predicate::BROADER)
-        state.links.push_back({o, s, state.line});
-      else
-        state.links.push_back({s, o, state.line});
+      Link link = p == Predicate::BROADER ? Link{o, s, state.line} : Link{s, o, state.line};
+      // A statement repeated is one relation: the file may repeat it endlessly.
+      if (state.link_keys.insert(std::uint64_t(link.general) << 32 | link.specific))
+        state.links.push_back(link);
       break;
     }
     case Predicate::TYPE:
@@ -254,6 +257,7 @@ constexpr std::size_t kConceptsPerRelease = 1 << 16;
 // largest.
 Document to_document(ReadState& state) {
   state.index = decltype(state.index){ReadState::ConceptIri{&state.concepts}};
+  state.link_keys = FlatKeySet{};
   DocumentBuilder doc;
   doc.reserve_terms(state.concepts.size());
   std::vector<std::uint32_t> term_of;  // concept -> term position

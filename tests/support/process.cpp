@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,10 +97,12 @@ bool pump(Pipe& in, Pipe& out, Pipe& err, const std::string& input, ProcessResul
   return true;
 }
 
-int wait_status(pid_t pid) {
+int wait_status(pid_t pid, long* peak_rss_kb) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  *peak_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
@@ -134,7 +137,7 @@ ProcessResult run_program(const std::vector<std::string>& argv, const std::strin
     result.timed_out = true;
     kill(pid, SIGKILL);
   }
-  result.status = wait_status(pid);
+  result.status = wait_status(pid, &result.peak_rss_kb);
   return result;
 }
 

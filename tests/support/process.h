@@ -13,6 +13,7 @@ struct ProcessResult {
   std::string err;  // everything written to standard error
   int status = -1;  // exit status, or 128 + signal number
   bool timed_out = false;
+  long peak_rss_kb = 0;  // the most memory the program held at once
 };
 
 // Environment changes for a child: each entry sets a variable, or removes
