@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "ontologie/exchange/text_quote.h"
 #include "ontologie/change_json.h"
 #include "ontologie/change_text.h"
 #include "ontologie/changes.h"
@@ -43,8 +44,9 @@ int enable(Context& ctx) {
   }
   long long entry = enable_record(ctx.db(), ctx.layout(), "");
   ChangeCounts counts = count_entry_rows(ctx.db(), entry);
-  ctx.out() << "on from entry " << entry << ", which holds the " << counts.terms_added
-            << " terms and " << counts.relations_added << " relations stored\n";
+  ctx.out() << "on from entry " << entry << ", which holds the "
+            << exchange::counted(counts.terms_added, "term") << " and "
+            << exchange::counted(counts.relations_added, "relation") << " stored\n";
   return EXIT_OK;
 }
 
@@ -69,6 +71,10 @@ const std::size_t kPage = 100;
 
 // A row as fields: the action and its texts (a relation's general term first).
 void print_row(std::ostream& out, const ChangeRow& row) {
+  if (row.action == "start") {
+    out << "\tstart\n";
+    return;
+  }
   out << '\t' << row.action << '\t' << row_term(row);
   if (row.action != "add_term" && row.action != "remove_term") out << '\t' << row_other_term(row);
   out << '\n';

@@ -35,6 +35,7 @@ std::string row_other_term(const ChangeRow& row) {
 std::string describe_row(const ChangeRow& row) {
   if (row.action == "add_term") return "added term " + row_term(row);
   if (row.action == "remove_term") return "removed term " + row_term(row);
+  if (row.action == "start") return "the record starts";
   if (row.action == "rename_term")
     return "renamed term " + row_term(row) + " to " + row_other_term(row);
   std::string relation = row_term(row) + " is broader than " + row_other_term(row);

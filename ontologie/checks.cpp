@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "ontologie/error.h"
+#include "ontologie/history.h"
 #include "ontologie/queries.h"
 #include "ontologie/statements.h"
 #include "ontologie/tables.h"
@@ -116,6 +117,8 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
   // connections.
   auto checking = beside(db, [&layout](Database& own) { return crashed_tables(own, layout); });
   auto listing = beside(db, [&layout](Database& own) { return duplicates(own, layout); });
+  auto recording =
+      beside(db, [&layout](Database& own) { return record_findings(own, layout); });
   std::vector<std::string> findings;
   bool failed = false;
   try {
@@ -140,6 +143,7 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
     lines = duplicates(db, layout);
   }
   for (std::string& line : lines) findings.push_back(std::move(line));
+  for (std::string& line : recording.get()) findings.push_back(std::move(line));
   return findings;
 }
 

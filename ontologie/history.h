@@ -8,8 +8,9 @@
 // ontologie_change_rows, one row for each row of termy or relacje that
 // changed (add_term, remove_term, rename_term, add_relation,
 // remove_relation, with the identifiers and the texts as they were: a
-// relation keeps the texts of both its terms), numbered in the order the
-// database made them. Triggers on termy and relacje write it, within the
+// relation keeps the texts of both its terms; and start, where the record
+// starts from nothing, followed by everything stored then), numbered in the
+// order the database made them. Triggers on termy and relacje write it, within the
 // statement that changes the row (on InnoDB tables, in its transaction), so
 // that every writer is recorded without doing anything: the server,
 // ontcomm, ontologie import, the web service and anyone's own SQL. Triggers
@@ -155,6 +156,14 @@ struct RecordStatus {
   std::vector<std::string> problems;  // broken: "trigger NAME is missing", "... differs"
 };
 RecordStatus record_status(Database& db, const Layout& layout);
+
+// What check says of the record, one line each, "history: ...": that it is
+// off (since when, or that its triggers went without an entry saying so),
+// that a trigger is missing or differs, and every way in which the tables
+// differ from what the record's rows, replayed, make of them (rows written
+// past the record, or the record's own rows changed). Nothing where the
+// record was never started.
+std::vector<std::string> record_findings(Database& db, const Layout& layout);
 
 // Starts the record on the layout's tables: creates the record's tables
 // when missing, puts every trigger in place (again), and writes an entry

@@ -138,7 +138,7 @@ std::vector<std::string> create_record_tables() {
               "  id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT,\n"
               "  change_id BIGINT UNSIGNED NOT NULL,\n"
               "  action ENUM('add_term','remove_term','rename_term','add_relation',"
-              "'remove_relation') NOT NULL,\n"
+              "'remove_relation','start') NOT NULL,\n"
               "  term_id BIGINT NULL,\n"
               "  term " +
               kTextColumn +
@@ -233,6 +233,11 @@ std::string store_entry_counts(long long id, const long long counts[5]) {
   return s("UPDATE ") + kChanges + " SET " + set + " WHERE id = " + std::to_string(id);
 }
 
+std::string start_row(long long id) {
+  return s("INSERT INTO ") + kChangeRows + " (change_id, action) VALUES (" + std::to_string(id) +
+         ", 'start')";
+}
+
 std::string baseline_terms(const Layout& layout, long long id) {
   return s("INSERT INTO ") + kChangeRows + " (change_id, action, term_id, term) SELECT " +
          std::to_string(id) + ", 'add_term', " + layout.term_id + ", " + layout.term + " FROM " +
@@ -325,6 +330,36 @@ std::string latest_term_row(const std::string& text) {
          " AND action IN ('add_term', 'remove_term', 'rename_term') UNION ALL SELECT MAX(id) "
          "FROM " +
          kChangeRows + " WHERE other_term = " + text + " AND action = 'rename_term') latest)";
+}
+
+std::string latest_kind_at_or_before(const char* kind, long long upto) {
+  return s("SELECT MAX(id) FROM ") + kChanges + " WHERE kind = '" + kind +
+         "' AND id <= " + std::to_string(upto);
+}
+
+std::string kind_between(const char* kind, long long after, long long before) {
+  return s("SELECT MIN(id) FROM ") + kChanges + " WHERE kind = '" + kind +
+         "' AND id > " + std::to_string(after) + " AND id < " + std::to_string(before);
+}
+
+std::string start_row_of(long long id) {
+  return s("SELECT MIN(id) FROM ") + kChangeRows + " WHERE change_id = " + std::to_string(id) +
+         " AND action = 'start'";
+}
+
+std::string replay_rows(long long first, long long upto) {
+  return s("SELECT id, change_id, action, term_id, term, other_id, other_term FROM ") +
+         kChangeRows + " WHERE id >= " + std::to_string(first) + " AND change_id <= " + std::to_string(upto) +
+         " ORDER BY id";
+}
+
+std::string last_entry() { return s("SELECT MAX(id) FROM ") + kChanges; }
+
+std::string consistent_snapshot() { return "START TRANSACTION WITH CONSISTENT SNAPSHOT"; }
+
+std::string lock_for_reading(const Layout& layout) {
+  return s("LOCK TABLES ") + layout.terms + " READ, " + layout.relations + " READ, " + kChanges +
+         " READ, " + kChangeRows + " READ";
 }
 
 }  // namespace ontologie::sql

@@ -60,8 +60,10 @@ std::string entry_row_counts(long long id);
 // added, removed).
 std::string store_entry_counts(long long id, const long long counts[5]);
 
-// The baseline of an enable: every stored term and relation, as rows of
-// entry id. The relations' texts come from termy joined twice.
+// The baseline of an enable: a row "start" (the record starts again from
+// nothing), then every stored term and relation, as rows of entry id. The
+// relations' texts come from termy joined twice.
+std::string start_row(long long id);
 std::string baseline_terms(const Layout& layout, long long id);
 std::string baseline_relations(const Layout& layout, long long id);
 
@@ -92,6 +94,19 @@ std::string row_counts(const std::vector<long long>& ids);
 std::string all_rows(long long id);
 // The latest row that adds, removes or renames the text (quoted).
 std::string latest_term_row(const std::string& text);
+
+// Replay (record_replay.cpp): the latest entry of kind at or before upto,
+// or after `after` and before `before`; the start row of entry id; the rows
+// from row first of the entries up to upto, in order (id, change_id,
+// action, term_id, term, other_id, other_term).
+std::string latest_kind_at_or_before(const char* kind, long long upto);
+std::string kind_between(const char* kind, long long after, long long before);
+std::string start_row_of(long long id);
+std::string replay_rows(long long first, long long upto);
+std::string last_entry();
+// A consistent view of both tables and the record, for reading.
+std::string consistent_snapshot();
+std::string lock_for_reading(const Layout& layout);
 
 }  // namespace ontologie::sql
 

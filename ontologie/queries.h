@@ -68,7 +68,8 @@ std::vector<std::string> lowest_common(Database& db, const Layout& layout, const
 // order: "cycle: a > b > a" (at most kCycleLimit, then "cycle: more than N,
 // not listed"), "self-relation: T", "missing term: G<TAB>S" (an identifier
 // shown as #ID where no term is stored), "duplicate: T<TAB>COUNT"; each
-// kind sorted. Empty when the ontology is sound.
+// kind sorted; then what record_findings (history.h) says of the record of
+// changes, "history: ...". Empty when the ontology is sound.
 std::vector<std::string> check_findings(Database& db, const Layout& layout);
 
 struct Figures {

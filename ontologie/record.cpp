@@ -84,6 +84,7 @@ long long write_baseline(Database& db, const Layout& layout, const std::string& 
   note.kind = ChangeKind::enable;
   note.person = person;
   long long id = write_entry(db, note);
+  db.execute(sql::start_row(id));
   db.execute(sql::baseline_terms(layout, id));
   db.execute(sql::baseline_relations(layout, id));
   store_counts(db, id, count_entry_rows(db, id));

@@ -40,11 +40,13 @@ class Record : public OntologieTest {
         "CONCAT_WS(' ', terms_added, terms_removed, relations_added, relations_removed) FROM "
         "ontologie_changes WHERE id > 1 ORDER BY id");
   }
-  // Every row of the record: entry, action, identifiers and texts.
+  // Every row of the record but the starts of enable: entry, action,
+  // identifiers and texts.
   Rows rows() {
     return db->query(
         "SELECT change_id, action, IFNULL(term_id, '-'), IFNULL(term, '-'), IFNULL(other_id, "
-        "'-'), IFNULL(other_term, '-') FROM ontologie_change_rows ORDER BY id");
+        "'-'), IFNULL(other_term, '-') FROM ontologie_change_rows WHERE action <> 'start' ORDER BY "
+        "id");
   }
   // The first line of history status, whatever its exit status.
   std::string status() {
@@ -225,8 +227,9 @@ TEST_P(Record, IsSwitchedOffAndOnAgain) {
   EXPECT_EQ(output({"history", "enable"}),
             "on from entry 4, which holds the 2 terms and 0 relations stored\n");
   EXPECT_EQ(output({"history", "enable"}).substr(0, 11), "on already ");
-  EXPECT_EQ(db->query("SELECT term FROM ontologie_change_rows WHERE change_id = 4 ORDER BY id"),
-            (Rows{{"cat"}, {"dog"}}));
+  EXPECT_EQ(db->query("SELECT IFNULL(term, action) FROM ontologie_change_rows WHERE change_id = 4 "
+                      "ORDER BY id"),
+            (Rows{{"start"}, {"cat"}, {"dog"}}));
   // A trigger removed or changed by hand is found.
   db->exec("DROP TRIGGER ontologie_record_term_added");
   testsupport::ProcessResult broken = run({"history", "status"});
@@ -250,6 +253,46 @@ TEST_P(Record, IsOffWhereTheToolMadeTheTablesAnew) {
       testsupport::run_program({testsupport::bin_path("ontcomm"), "newont"}, "", db->env()).out,
       "#0 ok\n");
   EXPECT_EQ(status().substr(0, 31), "off: its triggers are gone, wit");
+}
+
+// check: a record that is off, or that the tables have left behind, is
+// a finding, whichever way it came about.
+TEST_P(Record, CheckFindsARecordSwitchedOffOrLeftBehind) {
+  add_term("cat");
+  auto findings = [this] {
+    testsupport::ProcessResult result = run({"check"});
+    EXPECT_EQ(result.status, result.out.empty() ? 0 : 1);
+    return result.out;
+  };
+  EXPECT_EQ(findings(), "");
+  db->exec("DROP TRIGGER ontologie_record_term_added");
+  add_term("dog");
+  EXPECT_EQ(findings(),
+            "history: trigger ontologie_record_term_added is missing\n"
+            "history: term 2 (dog) is stored but not in the record\n");
+  ASSERT_EQ(run({"history", "enable"}).status, 0);
+  EXPECT_EQ(findings(), "");
+  // Rows of the record removed past its guard.
+  db->exec("DROP TRIGGER ontologie_record_row_not_deleted");
+  db->exec("DELETE FROM ontologie_change_rows WHERE change_id = 3 AND term = 'cat'");
+  db->exec("UPDATE termy SET Term = 'cats' WHERE Term = 'cat'");
+  db->exec("DELETE FROM ontologie_change_rows WHERE change_id = 3 AND term = 'dog'");
+  const std::string rename = db->query("SELECT MAX(id) FROM ontologie_change_rows").at(0).at(0);
+  EXPECT_EQ(findings(),
+            "history: trigger ontologie_record_row_not_deleted is missing\n"
+            "history: row " +
+                rename +
+                " of entry 4 renames term 1 from a text the record does not hold\n"
+                "history: term 2 (dog) is stored but not in the record\n");
+  ASSERT_EQ(run({"history", "disable"}).status, 0);
+  std::string off = findings();
+  EXPECT_EQ(off.substr(0, 35), "history: the record is off since 20") << off;
+  if (tool_layout()) {
+    ASSERT_EQ(run({"history", "enable"}).status, 0);
+    testsupport::run_program({testsupport::bin_path("ontcomm"), "newont"}, "", db->env());
+    EXPECT_EQ(findings(),
+              "history: the record is off: its triggers are gone without an entry saying so\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Record, ::testing::Values("tool", "server"), layout_name);
