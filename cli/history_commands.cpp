@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "cli/commands.h"
-#include "ontologie/exchange/text_quote.h"
 #include "ontologie/change_json.h"
 #include "ontologie/change_text.h"
 #include "ontologie/changes.h"
+#include "ontologie/exchange/text_quote.h"
 #include "ontologie/history.h"
 
 namespace ontologie::cli {

@@ -117,8 +117,7 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
   // connections.
   auto checking = beside(db, [&layout](Database& own) { return crashed_tables(own, layout); });
   auto listing = beside(db, [&layout](Database& own) { return duplicates(own, layout); });
-  auto recording =
-      beside(db, [&layout](Database& own) { return record_findings(own, layout); });
+  auto recording = beside(db, [&layout](Database& own) { return record_findings(own, layout); });
   std::vector<std::string> findings;
   bool failed = false;
   try {

@@ -338,8 +338,8 @@ std::string latest_kind_at_or_before(const char* kind, long long upto) {
 }
 
 std::string kind_between(const char* kind, long long after, long long before) {
-  return s("SELECT MIN(id) FROM ") + kChanges + " WHERE kind = '" + kind +
-         "' AND id > " + std::to_string(after) + " AND id < " + std::to_string(before);
+  return s("SELECT MIN(id) FROM ") + kChanges + " WHERE kind = '" + kind + "' AND id > " +
+         std::to_string(after) + " AND id < " + std::to_string(before);
 }
 
 std::string start_row_of(long long id) {
@@ -349,8 +349,8 @@ std::string start_row_of(long long id) {
 
 std::string replay_rows(long long first, long long upto) {
   return s("SELECT id, change_id, action, term_id, term, other_id, other_term FROM ") +
-         kChangeRows + " WHERE id >= " + std::to_string(first) + " AND change_id <= " + std::to_string(upto) +
-         " ORDER BY id";
+         kChangeRows + " WHERE id >= " + std::to_string(first) +
+         " AND change_id <= " + std::to_string(upto) + " ORDER BY id";
 }
 
 std::string last_entry() { return s("SELECT MAX(id) FROM ") + kChanges; }
