@@ -21,6 +21,7 @@ const std::vector<CommandEntry>& command_table() {
       {"init", "create the empty tables of --layout tool or server, where there are none",
        add_init},
       {"history", "the record of changes: list it, or enable, disable, status", add_history},
+      {"revert", "undo an entry of the record, or --to return to one, as a new entry", add_revert},
       {"serve", "the web service: pages and a JSON API over the same queries", add_serve},
       {"index", "add (or drop) the tool layout's secondary indexes", add_index},
       {"user", "accounts of the web service: add, password, role, list, remove, token", add_user},

@@ -77,6 +77,8 @@ CommandAction add_init(CLI::App& command);
 
 // The record of changes (history_commands.cpp).
 CommandAction add_history(CLI::App& command);
+// Undoing entries (revert_command.cpp).
+CommandAction add_revert(CLI::App& command);
 
 // The web service (serve_command.cpp).
 CommandAction add_serve(CLI::App& command);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <utility>
 
 #include "ontologie/error.h"
 #include "ontologie/history_statements.h"
@@ -165,20 +166,27 @@ void each_change_row(Database& db, long long id,
   db.each_row(sql::all_rows(id), [&visit](const Row& row) { visit(read_row(row)); });
 }
 
+std::optional<std::pair<long long, ChangeRow>> latest_row_of(Database& db,
+                                                             const std::string& text) {
+  std::string quoted = db.quote(text);
+  long long latest = std::max(db.number(sql::latest_term_row(quoted, false)),
+                              db.number(sql::latest_term_row(quoted, true)));
+  std::optional<std::pair<long long, ChangeRow>> found;
+  if (latest == 0) return found;
+  db.each_row(sql::row_by_id(latest),
+              [&found](const Row& row) { found.emplace(row.number(0), read_row(row)); });
+  return found;
+}
+
 std::optional<ChangeEntry> term_removal(Database& db, const std::string& text) {
   if (!record_exists(db)) return std::nullopt;
-  std::optional<ChangeRow> latest;
-  long long entry_id = 0;
-  db.each_row(sql::latest_term_row(db.quote(text)), [&](const Row& row) {
-    latest = read_row(row);
-    entry_id = row.number(0);
-  });
+  auto latest = latest_row_of(db, text);
   if (!latest) return std::nullopt;
-  bool removed =
-      latest->action == "remove_term" || (latest->action == "rename_term" && latest->term == text);
+  const ChangeRow& row = latest->second;
+  bool removed = row.action == "remove_term" || (row.action == "rename_term" && row.term == text);
   if (!removed) return std::nullopt;
-  ChangeEntry entry = change_entry(db, entry_id, 0);
-  entry.rows = {*latest};
+  ChangeEntry entry = change_entry(db, latest->first, 0);
+  entry.rows = {row};
   return entry;
 }
 

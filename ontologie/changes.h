@@ -82,6 +82,10 @@ void each_change_row(Database& db, long long id,
 // a bare "not found". Only the entry's id, time, who and kind are filled.
 std::optional<ChangeEntry> term_removal(Database& db, const std::string& text);
 
+// The latest row that adds, removes or renames the text (to it or away
+// from it), with its entry's number; none when the record holds none.
+std::optional<std::pair<long long, ChangeRow>> latest_row_of(Database& db, const std::string& text);
+
 // Whether the record's tables exist.
 bool record_exists(Database& db);
 

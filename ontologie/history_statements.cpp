@@ -11,12 +11,14 @@ std::string s(const char* text) { return text; }
 // The start of every recording trigger: the entry that this row joins.
 // An entry that the library opened (@ontologie_change) is taken as it is.
 // Otherwise the first row of each statement opens one, unless the session
-// keeps one entry per connection and its entry is still there (a statement
-// that failed takes the entry it opened back with it).
+// keeps one entry per connection and its entry, opened under that scope,
+// is still there (a statement that failed takes the entry it opened back
+// with it).
 std::string entry_prologue() {
   return s("IF @ontologie_change IS NULL AND NOT (@ontologie_auto_at <=> NOW(6) + 0) THEN\n") +
          "  SET @ontologie_auto_at = NOW(6) + 0;\n"
-         "  IF NOT (@ontologie_change_scope <=> 'connection') OR NOT EXISTS (SELECT 1 FROM " +
+         "  IF NOT (@ontologie_change_scope <=> 'connection' AND @ontologie_auto_scope <=> "
+         "'connection') OR NOT EXISTS (SELECT 1 FROM " +
          kChanges +
          " WHERE id = @ontologie_auto_change) THEN\n"
          "    INSERT INTO " +
@@ -25,6 +27,7 @@ std::string entry_prologue() {
          "@ontologie_user);\n"
          "    SET @ontologie_auto_change = LAST_INSERT_ID();\n"
          "  END IF;\n"
+         "  SET @ontologie_auto_scope = @ontologie_change_scope;\n"
          "END IF;\n";
 }
 
@@ -323,13 +326,20 @@ std::string all_rows(long long id) {
          " WHERE change_id = " + std::to_string(id) + " ORDER BY id";
 }
 
-std::string latest_term_row(const std::string& text) {
+std::string latest_term_row(const std::string& text, bool as_new_text) {
+  // Each a statement of its own, using the table once: under the write
+  // locks of a change on MyISAM a table named twice needs a lock per name.
+  if (as_new_text) {
+    return s("SELECT MAX(id) FROM ") + kChangeRows + " WHERE other_term = " + text +
+           " AND action = 'rename_term'";
+  }
+  return s("SELECT MAX(id) FROM ") + kChangeRows + " WHERE term = " + text +
+         " AND action IN ('add_term', 'remove_term', 'rename_term')";
+}
+
+std::string row_by_id(long long id) {
   return s("SELECT change_id, action, term_id, term, other_id, other_term FROM ") + kChangeRows +
-         " WHERE id = (SELECT MAX(id) FROM (SELECT MAX(id) AS id FROM " + kChangeRows +
-         " WHERE term = " + text +
-         " AND action IN ('add_term', 'remove_term', 'rename_term') UNION ALL SELECT MAX(id) "
-         "FROM " +
-         kChangeRows + " WHERE other_term = " + text + " AND action = 'rename_term') latest)";
+         " WHERE id = " + std::to_string(id);
 }
 
 std::string latest_kind_at_or_before(const char* kind, long long upto) {
@@ -360,6 +370,15 @@ std::string consistent_snapshot() { return "START TRANSACTION WITH CONSISTENT SN
 std::string lock_for_reading(const Layout& layout) {
   return s("LOCK TABLES ") + layout.terms + " READ, " + layout.relations + " READ, " + kChanges +
          " READ, " + kChangeRows + " READ";
+}
+
+std::string delete_terms_by_id(const Layout& layout, const std::string& id_list) {
+  return s("DELETE FROM ") + layout.terms + " WHERE " + layout.term_id + " IN " + id_list;
+}
+
+std::string delete_relation_pairs(const Layout& layout, const std::string& pair_list) {
+  return s("DELETE FROM ") + layout.relations + " WHERE (" + layout.general + ", " +
+         layout.specific + ") IN (" + pair_list + ")";
 }
 
 }  // namespace ontologie::sql

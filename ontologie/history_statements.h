@@ -92,8 +92,10 @@ std::string first_rows(const std::vector<long long>& ids, std::size_t limit);
 // How many rows each of the entries ids has, by action.
 std::string row_counts(const std::vector<long long>& ids);
 std::string all_rows(long long id);
-// The latest row that adds, removes or renames the text (quoted).
-std::string latest_term_row(const std::string& text);
+// The number of the latest row that adds, removes or renames away the text
+// (quoted), or with as_new_text that renames to it; and a row by number.
+std::string latest_term_row(const std::string& text, bool as_new_text);
+std::string row_by_id(long long id);
 
 // Replay (record_replay.cpp): the latest entry of kind at or before upto,
 // or after `after` and before `before`; the start row of entry id; the rows
@@ -107,6 +109,11 @@ std::string last_entry();
 // A consistent view of both tables and the record, for reading.
 std::string consistent_snapshot();
 std::string lock_for_reading(const Layout& layout);
+
+// Steps of a revert, a return or a sync (table_ops.cpp): terms by a list
+// "(1,2)" of identifiers, relations by a list "(1,2),(3,4)" of pairs.
+std::string delete_terms_by_id(const Layout& layout, const std::string& id_list);
+std::string delete_relation_pairs(const Layout& layout, const std::string& pair_list);
 
 }  // namespace ontologie::sql
 
