@@ -10,7 +10,7 @@ const std::vector<CommandEntry>& command_table() {
       {"narrower", "the direct specialisations of a term", add_narrower},
       {"ancestors", "every generalisation of a term, as DISTANCE<TAB>TERM", add_ancestors},
       {"descendants", "every specialisation of a term, as DISTANCE<TAB>TERM", add_descendants},
-      {"paths", "every path from a term up to a top term", add_paths},
+      {"paths", "every path up from a term, to a top term or to where a cycle closes", add_paths},
       {"common", "the lowest common generalisations of two terms", add_common},
       {"check", "cycles, self-relations, missing terms, duplicate texts", add_check},
       {"stats", "counts of terms, relations, top terms, leaves, cycles", add_stats},
