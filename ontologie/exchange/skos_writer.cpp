@@ -8,6 +8,7 @@
 #include "ontologie/exchange/iri.h"
 #include "ontologie/exchange/jsonld.h"
 #include "ontologie/exchange/skos_vocabulary.h"
+#include "ontologie/exchange/utf8.h"
 
 namespace ontologie::exchange {
 
@@ -123,7 +124,10 @@ void SkosWriter::concept_of(const std::string& term, const std::vector<std::stri
   const std::string iri = concept_iri(w.base_uri, term);
   const SerdNode node = uri_node(iri);
   w.statement(node, w.type, w.concept_class);
-  w.statement(node, w.label, literal_node(term));
+  // A label is characters: bytes that are not UTF-8 cannot be one, and
+  // show as U+FFFD there, while the IRI keeps every byte.
+  const std::string label = utf8_or_replaced(term);
+  w.statement(node, w.label, literal_node(label));
   w.statement(node, w.in_scheme, w.scheme);
   for (const std::string& general : broader) {
     const std::string general_iri = concept_iri(w.base_uri, general);

@@ -4,6 +4,7 @@
 #define ONTOLOGIE_EXCHANGE_UTF8_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ontologie::exchange {
@@ -15,6 +16,11 @@ bool is_utf8(std::string_view text);
 // The length of the well-formed sequence that starts at text[i] (1 for
 // ASCII), or 0 when the bytes there are not one.
 std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
+
+// text with each byte that begins no well-formed sequence replaced by
+// U+FFFD, for a format whose strings hold characters; UTF-8 text stays as
+// it is.
+std::string utf8_or_replaced(std::string_view text);
 
 }  // namespace ontologie::exchange
 

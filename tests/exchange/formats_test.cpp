@@ -82,6 +82,18 @@ TEST(Formats, TurtleNamesEveryConceptByItsEncodedText) {
   EXPECT_EQ(text.find("hasTopConcept kb:a"), std::string::npos) << text;
 }
 
+// A text that is not UTF-8 keeps its bytes in its IRI; its label, which
+// holds characters, shows the stray byte as U+FFFD in every RDF syntax.
+TEST(Formats, RdfLabelsOfBytesThatAreNotUtf8AreCharacters) {
+  const Sample sample = {{"bad\xFF", "caf\xC3\xA9"}, {}};
+  const std::string turtle = written(Format::TURTLE, sample);
+  EXPECT_NE(turtle.find("<urn:ontologie:kb/bad%FF>"), std::string::npos) << turtle;
+  EXPECT_NE(turtle.find("\"bad\xEF\xBF\xBD\""), std::string::npos) << turtle;
+  EXPECT_NE(turtle.find("\"caf\xC3\xA9\""), std::string::npos) << turtle;
+  const std::string triples = written(Format::NTRIPLES, sample);
+  EXPECT_NE(triples.find("\"bad\\uFFFD\""), std::string::npos) << triples;
+}
+
 TEST(Formats, CsvAndDotLookAsDocumented) {
   Sample sample = {{"", "cat"}, {{"", "cat"}}};
   EXPECT_EQ(written(Format::CSV, sample),
