@@ -7,8 +7,10 @@ namespace {
 
 // Terms that no path would keep as they are without care: dot segments,
 // the empty term and the tilde that marks them, reserved characters,
-// letter case, markup.
-const char* const kHostile[] = {".", "..", "~", ".~", "a/b", "q?x#y%z sp", "%2e%2e", "<b>&"};
+// markup, a byte that is not UTF-8 (which the tables' character sets turn
+// into a character before it reaches the service).
+const char* const kHostile[] = {".",          "..",     "~",    ".~",     "a/b",
+                                "q?x#y%z sp", "%2e%2e", "<b>&", "bad\xFF"};
 
 class LinkedData : public WebTest {
  protected:
