@@ -17,6 +17,8 @@ const std::vector<CommandEntry>& command_table() {
       {"export", "the whole ontology as SKOS (Turtle, N-Triples), CSV, JSON or DOT", add_export},
       {"import", "adds the ontology of a file, or with --replace replaces the stored one",
        add_import},
+      {"diff", "what import --sync of a file would change, or what differs between two files",
+       add_diff},
       {"draw", "a picture of a term's neighbourhood, as SVG or PNG", add_draw},
       {"init", "create the empty tables of --layout tool or server, where there are none",
        add_init},

@@ -71,6 +71,8 @@ CommandAction add_stats(CLI::App& command);
 CommandAction add_export(CLI::App& command);
 CommandAction add_import(CLI::App& command);
 CommandAction add_draw(CLI::App& command);
+// Differences with a file, or between two (diff_command.cpp).
+CommandAction add_diff(CLI::App& command);
 
 // Empty tables of a layout (init_command.cpp).
 CommandAction add_init(CLI::App& command);

@@ -9,6 +9,9 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/diff_output.h"
+#include "cli/import_source.h"
+#include "ontologie/diff.h"
 #include "ontologie/exchange/text_quote.h"
 #include "ontologie/queries.h"
 
@@ -18,6 +21,7 @@ namespace {
 struct ImportOptions {
   std::string format;
   bool replace = false;
+  bool sync = false;
   bool dry_run = false;
   bool skip_invalid = false;
   std::string file;
@@ -27,42 +31,10 @@ struct ImportOptions {
 // that a script notices.
 constexpr int kExitSkipped = EXIT_NOT_FOUND;
 
-exchange::Format chosen_format(const ImportOptions& options) {
-  if (!options.format.empty()) return *exchange::format_named(options.format);
-  std::optional<exchange::Format> by_name = exchange::format_of_path(options.file);
-  if (by_name && !exchange::readable(*by_name))
-    throw Error(ErrorKind::bad_input,
-                options.file +
-                    ": a Graphviz drawing cannot be imported; import reads turtle, ntriples, csv "
-                    "or json, known by the file's extension or --format");
-  return by_name.value_or(exchange::Format::TURTLE);
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f != stdin) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// The input, open at its start. Standard input is read once, as it comes,
-// so that an endless one is refused rather than copied.
-File open_input(const ImportOptions& options, const std::string& name) {
-  if (options.file == "-") return File(stdin);
-  File in(std::fopen(options.file.c_str(), "rb"));
-  if (!in) throw Error::in_file(name, 0, std::strerror(errno));
-  struct stat about;
-  if (fstat(fileno(in.get()), &about) == 0 && S_ISDIR(about.st_mode))
-    throw Error::in_file(name, 0, "is a directory; import reads a file");
-  return in;
-}
-
 int run_import(const ImportOptions& options, Context& ctx) {
-  const exchange::Format format = chosen_format(options);
-  check_importable(format);
-  const std::string name = options.file == "-" ? "standard input" : options.file;
-  File in = open_input(options, name);
-  const ImportSource source{in.get(), name, format, !options.format.empty(), options.file != "-"};
+  OpenedSource opened = open_source(options.file, options.format);
+  const ImportSource& source = opened.source;
+  const std::string& name = source.name;
   exchange::Document doc = read_import(source);
   const Layout& layout = ctx.layout();
   const std::vector<std::string> skipped =
@@ -73,16 +45,23 @@ int run_import(const ImportOptions& options, Context& ctx) {
   exchange::Progress progress(std::cerr, ctx.progress_wanted() && !options.dry_run,
                               "rows imported");
   ChangeNote note;
-  note.kind = ChangeKind::import;
+  note.kind = options.sync ? ChangeKind::sync : ChangeKind::import;
   note.source = name;
-  ImportPlan plan =
-      import_document(ctx.db(), layout, doc, options.replace, options.dry_run, progress, note);
+  ImportPlan plan;
+  if (options.sync) {
+    SyncResult synced = sync_document(ctx.db(), layout, doc, options.dry_run, note);
+    plan = synced.plan;
+    if (options.dry_run) print_diff(ctx.out(), synced.diff, false);
+  } else {
+    plan = import_document(ctx.db(), layout, doc, options.replace, options.dry_run, progress, note);
+  }
   std::ostream& out = ctx.out();
-  out << (options.dry_run ? "would remove " : "removed ")
-      << exchange::counted(plan.removed_terms, "term") << " and "
-      << exchange::counted(plan.removed_relations, "relation") << ", "
-      << (options.dry_run ? "would add " : "added ") << exchange::counted(plan.new_terms, "term")
-      << " and " << exchange::counted(plan.new_relations, "relation") << '\n';
+  if (!(options.sync && options.dry_run))
+    out << (options.dry_run ? "would remove " : "removed ")
+        << exchange::counted(plan.removed_terms, "term") << " and "
+        << exchange::counted(plan.removed_relations, "relation") << ", "
+        << (options.dry_run ? "would add " : "added ") << exchange::counted(plan.new_terms, "term")
+        << " and " << exchange::counted(plan.new_relations, "relation") << '\n';
   if (skipped.empty()) return EXIT_OK;
   out.flush();
   std::cerr << "ontologie: " << name << ": " << exchange::counted(skipped.size(), "item")
@@ -98,8 +77,15 @@ CommandAction add_import(CLI::App& command) {
       .add_option("--format", options->format,
                   "turtle, ntriples, csv or json (default: by the file's extension, else turtle)")
       ->check(CLI::IsMember({"turtle", "ntriples", "csv", "json"}));
-  command.add_flag("--replace", options->replace, "remove every stored term and relation first");
-  command.add_flag("--dry-run", options->dry_run, "check the file and say what would change");
+  CLI::Option* replace = command.add_flag("--replace", options->replace,
+                                          "remove every stored term and relation first");
+  command
+      .add_flag("--sync", options->sync,
+                "make the stored ontology equal to the file, writing only the differences")
+      ->excludes(replace);
+  command.add_flag("--dry-run", options->dry_run,
+                   "check the file and say what would change (with --sync: the difference, as "
+                   "diff prints it)");
   command.add_flag("--skip-invalid", options->skip_invalid,
                    "store what the layout can, list every item left out, and exit 1");
   command.add_option("FILE", options->file, "the file to read, - for standard input")->required();
