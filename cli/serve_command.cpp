@@ -1,6 +1,7 @@
 // serve: the web service over the same queries as the other commands.
 #include <memory>
 
+#include "accounts/passwords.h"
 #include "cli/commands.h"
 #include "ontologie/error.h"
 #include "ontologie/queries.h"
@@ -36,7 +37,21 @@ struct ServeArguments {
   std::size_t per_address = 1000;
   std::vector<std::string> hosts;
   std::string base_uri;
+  web::AccessOptions access;
 };
+
+void check_access(web::AccessOptions& access) {
+  if (!access.user_header.empty() && access.trusted_proxies.empty()) {
+    throw Error(ErrorKind::bad_input,
+                "serve: --user-header needs --trusted-proxy: the header counts only from the "
+                "proxy's addresses");
+  }
+  try {
+    access.password_cost = accounts::password_cost_from_environment();
+  } catch (const std::invalid_argument& error) {
+    throw Error(ErrorKind::bad_input, std::string("serve: ") + error.what());
+  }
+}
 
 }  // namespace
 
@@ -65,9 +80,23 @@ CommandAction add_serve(CLI::App& command) {
                   "the terms' IRIs are this followed by the encoded term (default: "
                   "http://HOST/term/, HOST as each request names it)")
       ->type_name("URI");
+  command.add_flag("--edit", arguments->access.edit,
+                   "let signed-in editors change the ontology (pages and API)");
+  command.add_flag("--login-to-read", arguments->access.login_to_read,
+                   "let only signed-in users read");
+  command
+      .add_option("--user-header", arguments->access.user_header,
+                  "a header naming the user, set by a reverse proxy that signs people in")
+      ->type_name("NAME");
+  command
+      .add_option("--trusted-proxy", arguments->access.trusted_proxies,
+                  "an address whose X-Forwarded-* headers and user header are believed")
+      ->type_name("ADDRESS");
   return [arguments](Context& ctx) {
     if (!arguments->base_uri.empty()) check_base(arguments->base_uri, "serve: --base-uri");
     web::ServeOptions options;
+    check_access(arguments->access);
+    options.access = arguments->access;
     parse_listen(arguments->listen, options);
     options.threads = arguments->threads;
     options.connections = arguments->connections;

@@ -6,7 +6,11 @@
 namespace ontologie {
 
 Database& Session::db() {
-  if (!db_) db_ = std::make_unique<Database>(read_settings(options_.database), options_.program);
+  if (!db_) {
+    db_ = std::make_unique<Database>(
+        options_.writer ? read_write_settings(options_.database) : read_settings(options_.database),
+        options_.program);
+  }
   return *db_;
 }
 

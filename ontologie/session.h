@@ -16,6 +16,7 @@ struct SessionOptions {
   std::string database;               // empty: ONTOLOGIE_DB_NAME
   std::string layout;                 // a layout's name (layout_named), empty: detect
   std::string program = "ontologie";  // the name its changes are recorded under
+  bool writer = false;                // where changes go (read_write_settings), not read_settings
 };
 
 class Session {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ontologie/browse.h"
+#include "ontologie/edits.h"
 #include "ontologie/queries.h"
 #include "web/closures.h"
 #include "web/export_route.h"
@@ -10,6 +11,7 @@
 #include "web/request_params.h"
 #include "web/routes.h"
 #include "web/site.h"
+#include "web/term_json.h"
 
 namespace web {
 
@@ -102,14 +104,6 @@ void top(Site& site, const httplib::Request& request, httplib::Response& respons
   json_reply(response, body);
 }
 
-json term_json(const ontologie::TermView& view) {
-  return {{"term", view.text},
-          {"broader", neighbour_list(view.broader)},
-          {"narrower", neighbour_list(view.narrower)},
-          {"broader_count", view.broader_count},
-          {"narrower_count", view.narrower_count}};
-}
-
 json closure_json(Site& site, const httplib::Request& request, const std::string& term,
                   ontologie::Direction direction) {
   std::size_t limit = number_param(request, "limit", kDefaultClosureLimit, 1, kMaxClosureLimit);
@@ -153,11 +147,11 @@ json hierarchy_json(Site& site, const std::string& term) {
 
 void get_term(Site& site, const httplib::Request&, httplib::Response& response,
               const PathParams& params) {
-  json body;
+  ontologie::TermView view;
   site.connections().with([&](Database& db, const Layout& layout) {
-    body = term_json(ontologie::term_view(db, layout, params.at("term")));
+    view = ontologie::term_view(db, layout, params.at("term"));
   });
-  json_reply(response, body);
+  term_json_reply(response, view);
 }
 
 void get_ancestors(Site& site, const httplib::Request& request, httplib::Response& response,
@@ -221,6 +215,19 @@ void stats(Site& site, const httplib::Request&, httplib::Response& response) {
 }
 
 }  // namespace
+
+json term_json(const ontologie::TermView& view) {
+  return {{"term", view.text},
+          {"broader", neighbour_list(view.broader)},
+          {"narrower", neighbour_list(view.narrower)},
+          {"broader_count", view.broader_count},
+          {"narrower_count", view.narrower_count}};
+}
+
+void term_json_reply(httplib::Response& response, const ontologie::TermView& view) {
+  json_reply(response, term_json(view));
+  response.set_header("ETag", "\"" + ontologie::term_version(view) + "\"");
+}
 
 void add_api_routes(Routes& routes, Site& site) {
   using Plain = void (*)(Site&, const httplib::Request&, httplib::Response&);

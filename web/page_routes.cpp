@@ -6,6 +6,7 @@
 #include "ontologie/describe.h"
 #include "ontologie/queries.h"
 #include "web/closures.h"
+#include "web/edit_routes.h"
 #include "web/embedded_files.h"
 #include "web/linked_data.h"
 #include "web/page_values.h"
@@ -87,7 +88,7 @@ void html(httplib::Response& response, const std::string& page) {
   response.set_content(page, "text/html; charset=utf-8");
 }
 
-void home(Site& site, const httplib::Request&, httplib::Response& response) {
+void home(Site& site, const httplib::Request& request, httplib::Response& response) {
   Overview overview = site.overview();
   json values = {
       {"terms", overview.terms},
@@ -96,6 +97,10 @@ void home(Site& site, const httplib::Request&, httplib::Response& response) {
       {"exports", export_links(nullptr)},
       {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
   values["alternates"] = alternates("/term");
+  if (site.editing()) {
+    add_home_edit_values(values);
+    values["notice"] = edit_notice(request);
+  }
   html(response, render_page("home", "Ontology", values));
 }
 
@@ -167,7 +172,9 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values["narrower_count"] = view.narrower_count;
     values["is_top"] = view.broader.empty();
     values["is_leaf"] = view.narrower.empty();
+    if (site.editing()) add_edit_values(values, view);
   });
+  if (site.editing()) values["notice"] = edit_notice(request);
   values["alternates"] = alternates(term_href(text));
   html(response, render_page("term", visible(text), values));
 }

@@ -42,7 +42,10 @@ httplib::Headers security_headers() {
        "connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'"},
       {"X-Content-Type-Options", "nosniff"},
       {"X-Frame-Options", "DENY"},
-      {"Referrer-Policy", "no-referrer"},
+      // Nothing of a page's address leaves for another site, while the
+      // site's own writes still carry their Origin (under no-referrer a
+      // browser sends "Origin: null").
+      {"Referrer-Policy", "same-origin"},
   };
 }
 

@@ -26,7 +26,8 @@ class BadRequest : public std::runtime_error {
 const int kRetryAfterSeconds = 5;
 
 // The headers that every reply carries: the content security policy
-// (no inline script or style), nosniff, no framing, no referrer.
+// (no inline script or style), nosniff, no framing, no referrer to
+// other sites.
 httplib::Headers security_headers();
 
 // Gives every reply an ETag (of its body, unless the handler set one) and

@@ -11,7 +11,9 @@
 #include "ontologie/error.h"
 #include "server/readiness.h"
 #include "web/api_document.h"
+#include "web/edit_routes.h"
 #include "web/event_loop.h"
+#include "web/gate.h"
 #include "web/host_check.h"
 #include "web/http_server.h"
 #include "web/listener.h"
@@ -43,17 +45,18 @@ void log_reply(const httplib::Request& request, const httplib::Response& respons
               std::chrono::steady_clock::now() - request_start);
 }
 
-void configure(httplib::Server& server, const HostCheck& hosts) {
+void configure(httplib::Server& server, const HostCheck& hosts, Access& access) {
   server.set_keep_alive_timeout(kKeepAlive.count());
   server.set_keep_alive_max_count(kRequestsPerConnection);
   // The loop bounds each body by its method before a worker sees it.
   server.set_payload_max_length(FramingLimits().body);
   server.set_default_headers(security_headers());
   server.set_pre_routing_handler(
-      [&hosts](const httplib::Request& request, httplib::Response& response) {
+      [&hosts, &access](const httplib::Request& request, httplib::Response& response) {
         request_start = std::chrono::steady_clock::now();
         if (hosts.allows(request.get_header_value("Host"))) {
-          return httplib::Server::HandlerResponse::Unhandled;
+          return admit(access, request, response) ? httplib::Server::HandlerResponse::Handled
+                                                  : httplib::Server::HandlerResponse::Unhandled;
         }
         response.status = 421;
         response.set_content("this service does not answer for that host name\n",
@@ -107,7 +110,8 @@ void stop_on_signal(EventLoop& loop, const sigset_t& signals) {
 
 }  // namespace
 
-void add_routes(Routes& routes, Site& site) {
+void add_routes(Routes& routes, Site& site, Access& access) {
+  add_access_routes(routes, site, access);
   add_api_routes(routes, site);
   add_page_routes(routes, site);
   add_api_document_routes(routes);
@@ -126,10 +130,11 @@ int serve(const ServeOptions& options) {
 
   HostCheck hosts(options.address, options.allowed_hosts);
   Site site(options.database, options.base_uri);
+  Access access(options.access, site);
   HttpServer server;
-  configure(server, hosts);
+  configure(server, hosts, access);
   Routes routes;
-  add_routes(routes, site);
+  add_routes(routes, site, access);
   routes.install(server);
 
   LoopLimits limits = loop_limits(options);

@@ -1,5 +1,5 @@
-// `ontologie serve`: the read-only web service over the query library,
-// its JSON API under /api/v1/ and its pages.
+// `ontologie serve`: the web service over the query library, its JSON API
+// under /api/v1/ and its pages; read-only unless started with --edit.
 #ifndef ONTOLOGIE_WEB_SERVICE_H_
 #define ONTOLOGIE_WEB_SERVICE_H_
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ontologie/session.h"
+#include "web/access.h"
 #include "web/routes.h"
 #include "web/site.h"
 
@@ -23,11 +24,13 @@ struct ServeOptions {
   std::vector<std::string> allowed_hosts;      // Host header values accepted besides the defaults
   std::string base_uri;  // the terms' IRIs are this and their segment; empty: from the Host
   ontologie::SessionOptions database;
+  AccessOptions access;  // editing, signing in, the trusted proxy
 };
 
-// Every route of the service, as serve installs them. A new route needs
-// its entry in web/openapi.json too.
-void add_routes(Routes& routes, Site& site);
+// Every route of the service, as serve installs them: the edit routes too
+// where the access options call for them. A new route needs its entry in
+// web/openapi.json too.
+void add_routes(Routes& routes, Site& site, Access& access);
 
 // Listens and serves until SIGTERM or SIGINT, logging one line per request
 // to standard error. Returns 0 after a clean stop; raises

@@ -1,5 +1,8 @@
 #include "web/site.h"
 
+#include "ontologie/settings.h"
+#include "web/access.h"
+
 namespace web {
 
 namespace {
@@ -20,6 +23,22 @@ std::string Site::base_uri(const httplib::Request& request) const {
   return "http://" + request.get_header_value("Host") + "/term/";
 }
 
+Site::Site(const ontologie::SessionOptions& options, std::string base_uri)
+    : readers_(options), base_uri_(std::move(base_uri)) {
+  if (ontologie::separate_write_settings()) {
+    ontologie::SessionOptions write = options;
+    write.writer = true;
+    writer_ = std::make_unique<Connections>(write);
+  }
+}
+
+Connections& Site::connections() { return current_visitor().may_edit() ? writer() : readers_; }
+
+void Site::forget_overview() {
+  std::lock_guard<std::mutex> lock(overview_.mutex);
+  overview_.fresh = false;
+}
+
 template <typename T, typename Fetch>
 T Site::cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch) {
   // Held while fetching, so that readers arriving meanwhile wait for the
@@ -28,7 +47,7 @@ T Site::cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch) {
   auto now = std::chrono::steady_clock::now();
   if (cache.fresh && now - cache.fetched < lifetime) return cache.value;
   T fetched;
-  connections_.with([&fetched, &fetch](ontologie::Database& db, const ontologie::Layout& layout) {
+  readers_.with([&fetched, &fetch](ontologie::Database& db, const ontologie::Layout& layout) {
     fetched = fetch(db, layout);
   });
   cache.value = std::move(fetched);

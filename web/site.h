@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -26,12 +27,26 @@ struct Overview {
 
 class Site {
  public:
-  // Terms are named under base_uri, or where it is empty under the address
-  // each request was sent to ("http://HOST/term/").
-  Site(ontologie::SessionOptions options, std::string base_uri)
-      : connections_(std::move(options)), base_uri_(std::move(base_uri)) {}
+  // Reads and writes go where options say, writes with the write settings
+  // when there are any (ontologie/settings.h). Terms are named under
+  // base_uri, or where it is empty under the address each request was sent
+  // to ("http://HOST/term/").
+  Site(const ontologie::SessionOptions& options, std::string base_uri);
 
-  Connections& connections() { return connections_; }
+  // The connections a route reads with: the writer's for a visitor who
+  // edits, so that the pages after an edit show it even where the readers
+  // lag behind the writer (a cluster's other nodes); the readers' for
+  // everyone else.
+  Connections& connections();
+  // Where edits, sessions and accounts are written and read.
+  Connections& writer() { return writer_ ? *writer_ : readers_; }
+
+  // Counts the overview again at its next use, after an edit.
+  void forget_overview();
+
+  // Whether the edit routes exist (--edit), so that pages show their forms.
+  void enable_editing() { editing_ = true; }
+  bool editing() const { return editing_; }
 
   // The base URI of the terms' IRIs in the replies to request.
   std::string base_uri(const httplib::Request& request) const;
@@ -55,7 +70,9 @@ class Site {
   template <typename T, typename Fetch>
   T cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch);
 
-  Connections connections_;
+  Connections readers_;
+  std::unique_ptr<Connections> writer_;  // none: the readers' settings serve writes too
+  bool editing_ = false;
   std::string base_uri_;
   Cached<Overview> overview_;
   Cached<std::vector<std::string>> findings_;

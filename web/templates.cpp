@@ -65,7 +65,11 @@ mustache& parsed(const std::string& name) {
   return *entry;
 }
 
+thread_local nlohmann::json frame_values = nlohmann::json::object();
+
 }  // namespace
+
+void set_frame_values(nlohmann::json values) { frame_values = std::move(values); }
 
 std::string render(const std::string& name, const nlohmann::json& values) {
   mustache& view = parsed(name);
@@ -76,7 +80,9 @@ std::string render(const std::string& name, const nlohmann::json& values) {
 
 std::string render_page(const std::string& name, const std::string& title,
                         const nlohmann::json& values) {
-  nlohmann::json frame = {{"title", title}, {"body", render(name, values)}};
+  nlohmann::json frame = frame_values;
+  frame["title"] = title;
+  frame["body"] = render(name, values);
   if (values.contains("alternates")) frame["alternates"] = values["alternates"];
   return render("page", frame);
 }

@@ -19,6 +19,11 @@ std::string render(const std::string& name, const nlohmann::json& values);
 std::string render_page(const std::string& name, const std::string& title,
                         const nlohmann::json& values);
 
+// Values that the frame of every page this thread renders shows beside
+// its title (who is signed in), for the request it answers; each request
+// sets them before its route runs.
+void set_frame_values(nlohmann::json values);
+
 }  // namespace web
 
 #endif  // ONTOLOGIE_WEB_TEMPLATES_H_

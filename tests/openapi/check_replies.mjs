@@ -6,7 +6,7 @@
 // succeeding, and the log must hold replies at all, so that a run that
 // recorded nothing cannot pass.
 //
-// Usage: node check_replies.mjs OPENAPI_JSON REPLY_LOG, with ajv in
+// Usage: node check_replies.mjs OPENAPI_JSON REPLY_LOG..., with ajv in
 // node_modules of the folder that ONTOLOGIE_OPENAPI_PACKAGES names (ctest
 // sets it). Exits 77 (skipped) without the packages, or without a log when
 // the tests had no database, unless ONTOLOGIE_TEST_REQUIRE_DB=1.
@@ -18,7 +18,7 @@ import {fileURLToPath} from "node:url";
 const env = process.env;
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(path.resolve(env.ONTOLOGIE_OPENAPI_PACKAGES || here), "/"));
-const [documentPath, logPath] = process.argv.slice(2);
+const [documentPath, ...logPaths] = process.argv.slice(2);
 
 function skip(message) {
   if (env.ONTOLOGIE_TEST_REQUIRE_DB === "1") {
@@ -37,10 +37,12 @@ try {
 } catch (error) {
   skip("ajv is not installed here (scripts/install-deps web)");
 }
-if (!fs.existsSync(logPath) || fs.statSync(logPath).size === 0) {
-  if (!env.ONTOLOGIE_DB_HOST) skip("no replies recorded: the API tests had no database");
-  console.error("check_replies: no replies recorded in " + logPath);
-  process.exit(1);
+for (const logPath of logPaths) {
+  if (!fs.existsSync(logPath) || fs.statSync(logPath).size === 0) {
+    if (!env.ONTOLOGIE_DB_HOST) skip("no replies recorded: the API tests had no database");
+    console.error("check_replies: no replies recorded in " + logPath);
+    process.exit(1);
+  }
 }
 
 const document = JSON.parse(fs.readFileSync(documentPath, "utf8"));
@@ -83,7 +85,8 @@ function operationFor(method, target) {
 const problems = [];
 let replies = 0;
 let validated = 0;
-for (const line of fs.readFileSync(logPath, "utf8").split("\n")) {
+const lines = logPaths.flatMap((logPath) => fs.readFileSync(logPath, "utf8").split("\n"));
+for (const line of lines) {
   if (!line) continue;
   const reply = JSON.parse(line);
   ++replies;

@@ -14,8 +14,13 @@ using nlohmann::ordered_json;
 
 TEST(ApiDocument, DescribesEveryRouteOfTheServiceAndNoOther) {
   web::Site site(ontologie::SessionOptions{}, "");
+  // Editing and signing in on, so that every route there can be is served.
+  web::AccessOptions options;
+  options.edit = true;
+  options.login_to_read = true;
+  web::Access access(options, site);
   web::Routes routes;
-  web::add_routes(routes, site);
+  web::add_routes(routes, site, access);
   std::set<std::string> served;
   for (const web::RouteEntry& entry : routes.entries()) {
     EXPECT_TRUE(served.insert(entry.method + " " + entry.path).second) << entry.path;

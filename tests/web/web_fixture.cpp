@@ -48,10 +48,12 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
-// Every reply goes to the file that ONTOLOGIE_TEST_REPLY_LOG names, one JSON
-// line each, for the check against the OpenAPI document; the first one of
-// a run starts the file afresh, so that no reply of an earlier run counts.
-void record(const std::string& target, const httplib::Response& reply) {
+}  // namespace
+
+// The first reply of a run starts the file afresh, so that no reply of an
+// earlier run counts.
+void record_reply(const std::string& method, const std::string& target,
+                  const httplib::Response& reply) {
   static std::mutex mutex;
   static bool started = false;
   const char* path = std::getenv("ONTOLOGIE_TEST_REPLY_LOG");
@@ -59,7 +61,7 @@ void record(const std::string& target, const httplib::Response& reply) {
   std::lock_guard<std::mutex> lock(mutex);
   std::ofstream log(path, started ? std::ios::app : std::ios::trunc);
   started = true;
-  nlohmann::json line = {{"method", "GET"},
+  nlohmann::json line = {{"method", method},
                          {"target", target},
                          {"status", reply.status},
                          {"content_type", reply.get_header_value("Content-Type")},
@@ -68,8 +70,6 @@ void record(const std::string& target, const httplib::Response& reply) {
   EXPECT_TRUE(log.good()) << "cannot record the reply in " << path;
 }
 
-}  // namespace
-
 httplib::Result http_get(int port, const std::string& target, httplib::Headers headers) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(10);
@@ -77,7 +77,7 @@ httplib::Result http_get(int port, const std::string& target, httplib::Headers h
   if (headers.find("Host") == headers.end()) headers.emplace("Host", "127.0.0.1");
   httplib::Result result = client.Get(target, headers);
   EXPECT_TRUE(result) << target << ": " << httplib::to_string(result.error());
-  if (result) record(target, *result);
+  if (result) record_reply("GET", target, *result);
   return result;
 }
 

@@ -19,6 +19,12 @@
 std::unique_ptr<testsupport::ServerProcess> start_service(
     const testsupport::EnvOverrides& env, const std::vector<std::string>& arguments = {});
 
+// Writes the reply to method target as one JSON line to the file that
+// ONTOLOGIE_TEST_REPLY_LOG names, if any, for the check against the
+// OpenAPI document (tests/openapi).
+void record_reply(const std::string& method, const std::string& target,
+                  const httplib::Response& reply);
+
 // One GET to the service on port, with the headers given (a Host of
 // 127.0.0.1 unless they name one). Fails the test when no reply comes.
 // Each reply is recorded for the check against the OpenAPI document when

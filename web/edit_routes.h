@@ -1,0 +1,55 @@
+// The routes that change things, and the pages around them: signing in
+// and out (sign_in_routes.cpp), the edit forms of the pages
+// (edit_page_routes.cpp), the JSON writes (edit_api_routes.cpp) and the
+// accounts page (account_routes.cpp). Without --edit none of the edit
+// routes exists.
+#ifndef ONTOLOGIE_WEB_EDIT_ROUTES_H_
+#define ONTOLOGIE_WEB_EDIT_ROUTES_H_
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ontologie/browse.h"
+#include "ontologie/edits.h"
+#include "web/access.h"
+#include "web/routes.h"
+#include "web/site.h"
+
+namespace web {
+
+// A route whose refusals become a page that says why, with the status
+// that fits (edit_failures.h); a cycle shows its path, a term changed
+// meanwhile shows how it is now, and the page leads back to the route's
+// {term}.
+RouteHandler edit_page_route(Site& site, RouteHandler handler);
+
+// Every route of these that the access options call for; with --edit the
+// site shows its edit forms.
+void add_access_routes(Routes& routes, Site& site, Access& access);
+
+void add_sign_in_routes(Routes& routes, Site& site, Access& access);
+void add_edit_page_routes(Routes& routes, Site& site, Access& access);
+void add_edit_api_routes(Routes& routes, Site& site, Access& access);
+void add_account_routes(Routes& routes, Site& site, Access& access);
+
+// The values of a term's page that its edit forms need, for a visitor who
+// may edit: the form token, the term's version and the forms' actions.
+void add_edit_values(nlohmann::json& values, const ontologie::TermView& view);
+
+// The notice of a page shown after an edit (its ?done=), for a visitor
+// who edits; false otherwise (an empty text would still show its box).
+nlohmann::json edit_notice(const httplib::Request& request);
+
+// text, or false for none: how a template's optional text is given.
+nlohmann::json optional_text(const std::string& text);
+
+// The values of the home page's form for adding a term.
+void add_home_edit_values(nlohmann::json& values);
+
+// The author of the current visitor's edits.
+ontologie::Author current_author();
+
+}  // namespace web
+
+#endif  // ONTOLOGIE_WEB_EDIT_ROUTES_H_
