@@ -48,7 +48,7 @@ expect_eq "the changelog's version" "$(dpkg-deb -f "$deb" Version)" \
   "$(gzip -dc "$root/usr/share/doc/ontologie/changelog.gz" | sed -n '1s/^ontologie (\([^)]*\)).*/\1/p')"
 expect_eq "the unit's ExecStart" "ExecStart=/usr/libexec/ontologie/server" \
   "$(grep '^ExecStart=' "$root/usr/lib/systemd/system/ontologie-server.service")"
-expect_eq "the web unit's ExecStart" 'ExecStart=/usr/bin/ontologie serve --listen ${ONTOLOGIE_WEB_LISTEN}' \
+expect_eq "the web unit's ExecStart" 'ExecStart=/usr/bin/ontologie serve --listen ${ONTOLOGIE_WEB_LISTEN} $ONTOLOGIE_WEB_OPTIONS' \
   "$(grep '^ExecStart=' "$root/usr/lib/systemd/system/ontologie-web.service")"
 
 # The packages that own the libraries the programs name as NEEDED.

@@ -51,7 +51,7 @@ unit=$prefix/lib/systemd/system/ontologie-server.service
 expect_eq "the unit's ExecStart" "ExecStart=$prefix/libexec/ontologie/server" "$(grep '^ExecStart=' "$unit")"
 if grep -q '@[A-Z_]*@' "$unit"; then fail "the unit has unreplaced placeholders"; fi
 web_unit=$prefix/lib/systemd/system/ontologie-web.service
-expect_eq "the web unit's ExecStart" "ExecStart=$prefix/bin/ontologie serve --listen \${ONTOLOGIE_WEB_LISTEN}" \
+expect_eq "the web unit's ExecStart" "ExecStart=$prefix/bin/ontologie serve --listen \${ONTOLOGIE_WEB_LISTEN} \$ONTOLOGIE_WEB_OPTIONS" \
   "$(grep '^ExecStart=' "$web_unit")"
 if grep -q '@[A-Z_]*@' "$web_unit"; then fail "the web unit has unreplaced placeholders"; fi
 

@@ -19,7 +19,7 @@ debs=("$1"/*.deb)
 [ -f "${debs[0]}" ] || fail "no package in $1"
 deb=${debs[0]}
 mapfile -d '' steps < <(readme_blocks "$3/README.md" "## Running the server as a service")
-expect_eq "steps in the README's service section" 8 "${#steps[@]}"
+expect_eq "steps in the README's service section" 9 "${#steps[@]}"
 mapfile -d '' web_steps < <(readme_blocks "$3/README.md" "## Running the web pages as a service")
 expect_eq "steps in the README's web service section" 2 "${#web_steps[@]}"
 
@@ -55,6 +55,17 @@ web_get() {
     printf "GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n" "$1" >&3 && cat <&3' _ "$1" 2>&1
 }
 requests() { printf '%s\n' "$@" | inside ontologie-client 127.0.0.1 2>&1; }
+# listening PORT: the address and port on which the container listens on
+# TCP port PORT, as ADDRESS:PORT, from the kernel's table of IPv4 sockets
+# (its addresses are hex, in the host's byte order).
+listening() {
+  local slot local_address rest state a
+  while read -r slot local_address rest state _; do
+    [ "$state" = 0A ] && [ "${local_address#*:}" = "$(printf '%04X' "$1")" ] || continue
+    a=${local_address%%:*}
+    echo "$((16#${a:6:2})).$((16#${a:4:2})).$((16#${a:2:2})).$((16#${a:0:2})):$1"
+  done < <(inside cat /proc/net/tcp)
+}
 # Retries a request for up to ten seconds, until the server answers.
 wait_serving() {
   for _ in $(seq 1 100); do
@@ -118,6 +129,9 @@ expect_eq "the password file" "600 root" "$(inside stat -c '%a %U' /etc/ontologi
 step 2
 expect_eq "the replies of step 2" $'ok: term added\nok: term added\nok: relation added\nanimal' \
   "$(cat "$scratch/step.out")"
+# The protocol has no sign-in: the service listens on the loopback address
+# alone until its settings name another.
+expect_eq "the server's listening address" "127.0.0.1:42000" "$(listening 42000)"
 step 3
 grep -q 'Active: active (running)' "$scratch/step.out" || fail "status is not running: $(cat "$scratch/step.out")"
 for line in 'cmd: 1' "INSERT INTO termy (ID_Termu, Term) VALUES ('', 'dog')" 'cmd: 5'; do
@@ -210,7 +224,10 @@ for _ in $(seq 1 20); do
 done
 
 step 5
-expect_eq "the unit after step 5" enabled "$(unit UnitFileState)"
+wait_serving
+expect_eq "the listening address after step 5" "0.0.0.0:42000" "$(listening 42000)"
+step 6
+expect_eq "the unit after step 6" enabled "$(unit UnitFileState)"
 # Enabled, the service comes up at boot, and so does the port reservation.
 reboot_container
 wait_serving
@@ -229,7 +246,7 @@ expect_eq "a request after the stop" "client: can't connect to server" "$(reques
 inside systemctl start ontologie-server
 wait_serving
 mapfile -t files < <(inside dpkg-query -L ontologie)
-step 6 $'y\n'
+step 7 $'y\n'
 expect_eq "the package's state after the removal" "deinstall ok config-files" \
   "$(inside dpkg-query -W -f '${Status}' ontologie)"
 expect_eq "the service after the removal" inactive "$(unit ActiveState)"
@@ -239,7 +256,7 @@ for path in "${files[@]}"; do
 done
 inside test -f /etc/ontologie/server.env || fail "the removal took the settings"
 
-step 7 $'y\n'
+step 8 $'y\n'
 if inside dpkg-query -W ontologie >/dev/null 2>&1; then fail "dpkg still knows the package after the purge"; fi
 left=$(inside find /etc /usr /var/lib -path /var/lib/mysql -prune -o -name '*ontologie*' -print)
 expect_eq "files left after the purge" "" "$left"
