@@ -51,7 +51,8 @@ class Routes {
   // read them; no other method does, and a preflight (OPTIONS) allows GET
   // and HEAD alone. A path that fits a route's prefix but none of its
   // templates is a 404 without a body, which the server's error handler
-  // fills.
+  // fills. The server's handlers refer to this list: it must outlive the
+  // server, and take no more routes once installed.
   void install(httplib::Server& server) const;
 
  private:
