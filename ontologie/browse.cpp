@@ -8,6 +8,7 @@
 #include <pcre2.h>
 
 #include "ontologie/error.h"
+#include "ontologie/ontology.h"
 #include "ontologie/statements.h"
 
 namespace ontologie {
@@ -34,11 +35,23 @@ std::vector<TermEntry> entries(Database& db, const std::string& query) {
   return found;
 }
 
-// The conditions that select the terms beginning with prefix.
-std::string prefix_condition(Database& db, const Layout& layout, const std::string& prefix) {
+// The conditions that select the terms beginning with prefix. The first
+// test can use the key on the column; the second makes it exact.
+std::string prefix_condition(Database& db, const Layout& layout, const std::string& prefix,
+                             bool keyed) {
   std::string pattern = db.quote(like_literal(prefix) + "%");
-  // The first test can use the key on the column; the second makes it exact.
-  return sql::text_like(layout, pattern) + " AND " + sql::bytes_like(layout, pattern);
+  std::string exact = sql::bytes_like(layout, pattern);
+  return keyed ? sql::text_like(layout, pattern) + " AND " + exact : exact;
+}
+
+// Runs the query that query_with(true) builds; when the database refuses
+// its prefix as no text of the column (bytes cut in the middle of a
+// character, against a UTF-8 column, which stored terms may still begin
+// with), the one that query_with(false) builds, without the column's key.
+template <typename Build>
+void each_row_by_prefix(Database& db, Build query_with,
+                        const std::function<void(const Row&)>& visit) {
+  if (!each_row_of_text(db, query_with(true), visit)) db.each_row(query_with(false), visit);
 }
 
 }  // namespace
@@ -50,16 +63,28 @@ std::vector<TermEntry> term_page(Database& db, const Layout& layout, const PageS
     conditions.push_back(sql::after_entry(layout, db.quote(start.after->text), start.after->id));
   }
   if (start.from) conditions.push_back(sql::from_text(layout, db.quote(*start.from)));
-  if (!prefix.empty()) conditions.push_back(prefix_condition(db, layout, prefix));
-  std::string query = sql::terms_with_ids(layout) + sql::where_all(conditions) +
-                      sql::in_term_order(layout, bounded(limit), start.offset);
-  return entries(db, query);
+  auto query_with = [&](bool keyed) {
+    std::vector<std::string> all = conditions;
+    if (!prefix.empty()) all.push_back(prefix_condition(db, layout, prefix, keyed));
+    return sql::terms_with_ids(layout) + sql::where_all(all) +
+           sql::in_term_order(layout, bounded(limit), start.offset);
+  };
+  std::vector<TermEntry> found;
+  each_row_by_prefix(db, query_with, [&found](const Row& row) {
+    found.push_back({row.number(0), std::string(row.text(1))});
+  });
+  return found;
 }
 
 long long term_count(Database& db, const Layout& layout, const std::string& prefix) {
-  std::vector<std::string> conditions;
-  if (!prefix.empty()) conditions.push_back(prefix_condition(db, layout, prefix));
-  return db.number(sql::count_rows(layout.terms) + sql::where_all(conditions));
+  auto query_with = [&](bool keyed) {
+    std::vector<std::string> conditions;
+    if (!prefix.empty()) conditions.push_back(prefix_condition(db, layout, prefix, keyed));
+    return sql::count_rows(layout.terms) + sql::where_all(conditions);
+  };
+  long long count = 0;
+  each_row_by_prefix(db, query_with, [&count](const Row& row) { count = row.number(0); });
+  return count;
 }
 
 std::vector<Neighbour> top_terms(Database& db, const Layout& layout, std::size_t limit) {
@@ -115,7 +140,7 @@ TermView term_view(Database& db, const Layout& layout, const std::string& text) 
   std::unordered_set<TermId> seen_down;
   // The comparison in the query follows the column's collation, which may
   // ignore letter case; the one here does not.
-  db.each_row(query, [&](const Row& row) {
+  each_row_of_text(db, query, [&](const Row& row) {
     if (row.text(3) != text) return;
     long long part = row.number(0);
     TermId id = row.number(1);

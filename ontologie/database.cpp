@@ -1,6 +1,7 @@
 #include "ontologie/database.h"
 
 #include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <cstdlib>
 #include <memory>
@@ -70,6 +71,10 @@ Database::Database(const settings::DbSettings& where, std::string program)
   settings::ConnectOptions options;
   options.program = program_.c_str();
   options.connect_timeout_s = kConnectTimeoutSeconds;
+  // Terms are bytes: read as stored, whatever the column's character set
+  // (the tool's is latin1, which would otherwise come back converted), and
+  // compared as sent, so that every stored text can be found by its bytes.
+  options.character_set = "binary";
   options.prepare = prepare_local_infile;
   options.prepare_context = this;
   std::string error;
@@ -99,6 +104,10 @@ void Database::fail(const std::string& what) {
     throw Error(ErrorKind::database_refused,
                 crashed_tables_message(name_, crashed) + " (" + message + ")");
   }
+  // Bytes of the request that are no text of a column's character set:
+  // a value asked for, not the database, is at fault.
+  if (code == ER_INVALID_CHARACTER_STRING)
+    throw Error(ErrorKind::bad_input, "no stored text can hold these bytes (" + message + ")");
   bool gone = code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
   throw Error(gone ? ErrorKind::database_unavailable : ErrorKind::database_refused,
               what + ": " + message);

@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "ontologie/nearest_choice.h"
+#include "ontologie/ontology.h"
 #include "ontologie/queries.h"
 #include "ontologie/statements.h"
 
@@ -79,10 +80,12 @@ std::vector<std::string> NearestChoice::best() const {
 std::vector<std::string> terms_ignoring_case(Database& db, const Layout& layout,
                                              std::string_view text) {
   // The database's LOWER folds more than A to Z on some columns, and its
-  // comparison may ignore more than case; the one here does neither.
+  // comparison may ignore more than case; the one here does neither. The
+  // text is folded here: the session's texts are bytes, which LOWER leaves
+  // as they are.
   std::string wanted = folded(text);
   std::vector<std::string> found;
-  db.each_row(sql::texts_ignoring_case(layout, db.quote(std::string(text))), [&](const Row& row) {
+  each_row_of_text(db, sql::texts_ignoring_case(layout, db.quote(wanted)), [&](const Row& row) {
     if (folded(row.text(0)) == wanted) found.emplace_back(row.text(0));
   });
   std::sort(found.begin(), found.end());

@@ -1,5 +1,7 @@
 #include "ontologie/ontology.h"
 
+#include <mysqld_error.h>
+
 #include <algorithm>
 
 #include "ontologie/error.h"
@@ -34,11 +36,22 @@ void each_relation(
               [&visit](const Row& row) { visit(row.text(0), row.text(1)); });
 }
 
+bool each_row_of_text(Database& db, const std::string& query,
+                      const std::function<void(const Row&)>& visit) {
+  try {
+    db.each_row(query, visit);
+    return true;
+  } catch (const Error&) {
+    if (db.failure_code() != ER_INVALID_CHARACTER_STRING) throw;
+    return false;
+  }
+}
+
 std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text) {
   std::vector<TermId> ids;
   // The comparison in the query follows the column's collation, which may
   // ignore letter case; the one here does not.
-  db.each_row(sql::rows_of_text(layout, db.quote(text)), [&](const Row& row) {
+  each_row_of_text(db, sql::rows_of_text(layout, db.quote(text)), [&](const Row& row) {
     if (row.text(1) == text) ids.push_back(row.number(0));
   });
   if (ids.empty()) throw Error::no_such_term(text);

@@ -34,6 +34,13 @@ void each_relation(
     Database& db, const Layout& layout,
     const std::function<void(std::string_view general, std::string_view specific)>& visit);
 
+// Runs query, which compares the term column with a text of the caller's,
+// handing its rows to visit. Returns false, having visited none, when the
+// database refused the text as none of the column's character set (bytes
+// that are not UTF-8, against a UTF-8 column): no stored term equals it.
+bool each_row_of_text(Database& db, const std::string& query,
+                      const std::function<void(const Row&)>& visit);
+
 // The identifiers of the rows that hold exactly text (byte for byte).
 // Raises Error::no_such_term when there is none.
 std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text);

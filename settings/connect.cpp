@@ -20,6 +20,8 @@ void set_options(MYSQL* handle, const ConnectOptions& options) {
     mysql_options(handle, MYSQL_OPT_READ_TIMEOUT, &options.io_timeout_s);
     mysql_options(handle, MYSQL_OPT_WRITE_TIMEOUT, &options.io_timeout_s);
   }
+  if (options.character_set != nullptr)
+    mysql_options(handle, MYSQL_SET_CHARSET_NAME, options.character_set);
   if (options.prepare != nullptr) options.prepare(handle, options.prepare_context);
 }
 

@@ -34,6 +34,9 @@ struct ConnectOptions {
   bool select_database = true;
   // Flags for mysql_real_connect, such as CLIENT_MULTI_STATEMENTS.
   unsigned long client_flags = 0;
+  // The connection's character set; null keeps the client library's
+  // default. "binary" sends and receives texts as bytes, unconverted.
+  const char* character_set = nullptr;
   // Called with the handle and prepare_context after the options above are
   // set and before connecting, for options of the caller's own (such as
   // its handler of local data, which must be in place before the server

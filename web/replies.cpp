@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ontologie/error.h"
+#include "ontologie/exchange/json_text.h"
 #include "web/text_display.h"
 
 namespace web {
@@ -100,8 +101,7 @@ void json_failure(httplib::Response& response, const FailureReply& failure) {
 }
 
 void json_reply(httplib::Response& response, const nlohmann::json& body) {
-  response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                       "application/json");
+  response.set_content(ontologie::exchange::json_text(body) + "\n", "application/json");
 }
 
 void log_line(const std::string& line) {

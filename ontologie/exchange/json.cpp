@@ -6,6 +6,7 @@
 
 #include "ontologie/exchange/block_input.h"
 #include "ontologie/exchange/input_limits.h"
+#include "ontologie/exchange/json_text.h"
 #include "ontologie/exchange/text_quote.h"
 
 namespace ontologie::exchange {
@@ -179,7 +180,7 @@ JsonWriter::JsonWriter(std::ostream& out) : out_(out) { out_ << "{\"concepts\":[
 
 void JsonWriter::concept_of(const std::string& term, const std::vector<std::string>& broader) {
   nlohmann::ordered_json entry = {{"term", term}, {"broader", broader}};
-  out_ << (first_ ? "\n" : ",\n") << entry.dump();
+  out_ << (first_ ? "\n" : ",\n") << json_text(entry);
   first_ = false;
 }
 

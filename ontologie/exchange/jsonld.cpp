@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "ontologie/exchange/json_text.h"
 #include "ontologie/exchange/skos_vocabulary.h"
 
 namespace ontologie::exchange {
@@ -54,7 +55,7 @@ void JsonLdGraph::literal(const std::string& subject, const std::string& predica
 
 void JsonLdGraph::write(std::ostream& out) const {
   ordered_json document = {{"@context", {{"skos", kSkos}}}, {"@graph", nodes_->nodes}};
-  out << document.dump(-1, ' ', false, ordered_json::error_handler_t::replace) << '\n';
+  out << json_text(document) << '\n';
 }
 
 }  // namespace ontologie::exchange

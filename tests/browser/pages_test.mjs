@@ -55,7 +55,8 @@ async function readable(page, name, label = name) {
   check(unshown === null, label + ": a character no font draws: " + JSON.stringify(unshown && unshown[0]));
   if (name === "hostile") {
     const bytes = await page.locator("main .terms .byte").allTextContents();
-    check(bytes.join(" ") === "\\x01 \\x1B \\x7F", label + ": the control characters are shown as " + bytes);
+    check(bytes.join(" ") === "\\xFF \\xFE \\x01 \\x1B \\x7F",
+          label + ": the stray bytes and control characters are shown as " + bytes);
   }
   const box = page.locator(".picture-scroll[data-term]");
   if (await box.count() === 1) {

@@ -113,13 +113,10 @@ TEST_P(Escaping, PagesShowTermsWithoutTheirMarkup) {
 }
 
 TEST_P(Escaping, JsonCarriesTheTextsAsStored) {
-  nlohmann::json top = get_json("/api/v1/terms/top");
-  std::vector<std::string> narrower;
-  for (const auto& item : top.at("narrower")) narrower.push_back(item.at("term"));
+  std::set<std::string> strings = json_strings_hex(body("/api/v1/terms/top"));
   for (const char* term : kHostile) {
-    // The tool's column holds Latin-1, which reaches the service as UTF-8.
-    if (!ascii(term)) continue;
-    EXPECT_NE(std::find(narrower.begin(), narrower.end(), term), narrower.end()) << term;
+    if (!tool_layout() && !ascii(term)) continue;
+    EXPECT_TRUE(strings.count(lower_hex(term))) << hex(term);
   }
   // A term with a slash, a question mark and a percent sign has its own
   // link, and its own reply.

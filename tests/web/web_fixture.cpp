@@ -155,3 +155,31 @@ std::string url_encoded(const std::string& text) {
   }
   return out;
 }
+
+std::string lower_hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::set<std::string> json_strings_hex(const std::string& document) {
+  const char* script =
+      "import json, sys\n"
+      "def walk(v):\n"
+      "    if isinstance(v, dict): [walk(x) for x in v.values()]\n"
+      "    elif isinstance(v, list): [walk(x) for x in v]\n"
+      "    elif isinstance(v, str): print(v.encode('utf-8', 'surrogateescape').hex())\n"
+      "walk(json.loads(sys.stdin.buffer.read().decode('utf-8')))\n";
+  testsupport::ProcessResult r =
+      testsupport::run_program({"/usr/bin/python3", "-c", script}, document);
+  EXPECT_EQ(r.status, 0) << r.err << document;
+  std::set<std::string> found;
+  std::size_t start = 0;
+  for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+    found.insert(r.out.substr(start, end - start));
+  return found;
+}

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,14 @@ class WebTest : public OntologieTest {
 
 // text with each byte outside unreserved ASCII as %XX, as a path segment.
 std::string url_encoded(const std::string& text);
+
+// Every string value of a JSON document, each as bytes in lower-case hex,
+// as a client reads them back: Python parses the document and turns each
+// string into bytes with surrogateescape (a byte that is not UTF-8 travels
+// as a lone surrogate escape, which stricter parsers refuse).
+std::set<std::string> json_strings_hex(const std::string& document);
+
+// bytes in lower-case hex.
+std::string lower_hex(const std::string& bytes);
 
 #endif  // ONTOLOGIE_TESTS_WEB_WEB_FIXTURE_H_

@@ -3,24 +3,48 @@
 "use strict";
 
 function termHref(text) {
-  return "/term/" + encodeURIComponent(text);
+  return "/term/" + percentEncode(text);
+}
+
+// A term's bytes from its text in the JSON, where each byte that is not
+// UTF-8 comes as a lone surrogate, U+DC80 to U+DCFF.
+function strayByte(char) {
+  const code = char.codePointAt(0);
+  return code >= 0xdc80 && code <= 0xdcff ? code - 0xdc00 : -1;
+}
+
+function termBytes(text) {
+  const bytes = [];
+  const encoder = new TextEncoder();
+  for (const char of text) {
+    const stray = strayByte(char);
+    if (stray >= 0) {
+      bytes.push(stray);
+    } else {
+      bytes.push(...encoder.encode(char));
+    }
+  }
+  return bytes;
 }
 
 // A term's text as the pages show it: control characters, which fonts do
-// not draw, spelled \xNN and set apart from the text around them.
+// not draw, and stray bytes spelled \xNN and set apart from the text
+// around them.
 function showTerm(element, text) {
   if (text === "") {
     element.textContent = "(the empty term)";
     return;
   }
-  text.split(/([\u0000-\u001f\u007f])/).forEach((part, i) => {
+  text.split(/([\u0000-\u001f\u007f]|[\udc80-\udcff])/u).forEach((part, i) => {
     if (i % 2 === 0) {
       if (part !== "") element.append(part);
       return;
     }
     const mark = document.createElement("span");
     mark.className = "byte";
-    mark.textContent = "\\x" + part.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0");
+    const stray = strayByte(part);
+    const byte = stray >= 0 ? stray : part.charCodeAt(0);
+    mark.textContent = "\\x" + byte.toString(16).toUpperCase().padStart(2, "0");
     element.append(mark);
   });
 }
@@ -172,7 +196,7 @@ document.querySelectorAll("input[data-suggest]").forEach(setUpSuggestions);
 // marked as closing a cycle instead of opening again.
 function percentEncode(text) {
   let out = "";
-  for (const byte of new TextEncoder().encode(text)) {
+  for (const byte of termBytes(text)) {
     const c = String.fromCharCode(byte);
     out += /[A-Za-z0-9\-._~]/.test(c) ? c : "%" + byte.toString(16).toUpperCase().padStart(2, "0");
   }
