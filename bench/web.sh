@@ -8,7 +8,10 @@
 # database over as many kept connections. At the end of the highest level,
 # the service's peak resident size; then `loadgen web-siege` holds idle and
 # dripping connections open against it (each opened again once the service
-# closes it) while one request every half second probes it.
+# closes it) while one request every half second probes it. Then the same
+# service with --edit: the read cases once more at each level (side
+# service_edit), and the edits of bench/web_edit.lua through the API with an
+# editor's token (side edit), on tables whose every change is recorded.
 
 # The service's workers: one per connection at the highest level, so that
 # no connection waits for a worker (the service's default).
@@ -33,10 +36,10 @@ stop_web() {
   web_pid=""
 }
 
-start_web() {
+start_web() {  # start_web [SERVE OPTION...]
   web_port=$(pick_port) || return 1
   ONTOLOGIE_DB_NAME=ontologie_bench_qserver "$build/bin/ontologie" serve \
-    --listen "127.0.0.1:$web_port" --threads "$web_threads" 2>"$work/web.log" </dev/null &
+    --listen "127.0.0.1:$web_port" --threads "$web_threads" "$@" 2>"$work/web.log" </dev/null &
   web_pid=$!
   for _ in $(seq 1 100); do
     kill -0 "$web_pid" 2>/dev/null || break
@@ -85,6 +88,46 @@ phase_web() {
     >>"$out/web_memory.csv"
   web_siege "$n"
   stop_web
+  phase_web_edit "$n"
+}
+
+# web_edit_case NAME CONNECTIONS TERMS TOKEN: one CSV row of an edit case.
+web_edit_case() {
+  local name=$1 c=$2 threads=$2 row
+  [ "$threads" -le 4 ] || threads=4
+  row=$(wrk -t "$threads" -c "$c" -d "${web_seconds}s" --timeout 10s -s bench/web_edit.lua \
+    "http://127.0.0.1:$web_port" -- "$name" "$3" "$4" "$threads" | sed -n 's/^row://p')
+  [ -n "$row" ] || return 1
+  echo "edit,$name,$c,$row"
+}
+
+# phase_web_edit TERMS: the service with --edit, its reads and its edits.
+phase_web_edit() {
+  local n=$1 c entry name path row token run=(env ONTOLOGIE_DB_NAME=ontologie_bench_qserver)
+  say "web: editing"
+  "${run[@]}" "$build/bin/ontologie" history enable >/dev/null || { failed "history enable"; return 0; }
+  "${run[@]}" "$build/bin/ontologie" user add bench-editor --role editor --no-password >/dev/null &&
+    token=$("${run[@]}" "$build/bin/ontologie" user token bench-editor 2>/dev/null) ||
+    { failed "web editor's token"; return 0; }
+  start_web --edit || { failed "web service start with --edit"; return 0; }
+  for c in $web_levels; do
+    say "web with --edit: $c connections"
+    for entry in "${web_cases[@]}"; do
+      read -r name path <<<"$entry"
+      row=$(web_case "$name" "$path" "$c" "$n") || { failed "web --edit $name $c"; continue; }
+      row=service_edit,${row#service,}
+      echo "$row" >>"$out/web.csv"
+      web_row_fine "$row" || failed "web --edit $name $c: wrong replies ($row)"
+    done
+  done
+  c=${web_edit_connections:-16}
+  for name in add_term relate; do
+    row=$(web_edit_case "$name" "$c" "$n" "$token") || { failed "web edit $name"; continue; }
+    echo "$row" >>"$out/web.csv"
+    web_row_fine "$row" || failed "web edit $name: wrong replies ($row)"
+  done
+  stop_web
+  "${run[@]}" "$build/bin/ontologie" history disable >/dev/null || failed "history disable"
 }
 
 # web_siege TERMS: the probe's figures beside the siege, in web_siege.csv.

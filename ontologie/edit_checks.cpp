@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "ontologie/traversal.h"
+
 namespace ontologie {
 
 std::string term_rule(const Layout& layout) {
@@ -49,11 +51,44 @@ void check_expected(Database& db, const Layout& layout, const std::optional<Expe
   if (!now || term_version(*now) != expected->version) throw TermChanged(expected->term, now);
 }
 
-std::vector<TermId> path_up(Database& db, const Layout& layout, TermId from, TermId to) {
+namespace {
+
+// The path from `from` to `to` by the way each term was first reached
+// (reached_from of each, from itself), as texts.
+std::vector<std::string> path_texts(Database& db, const Layout& layout, TermId from, TermId to,
+                                    const std::unordered_map<TermId, TermId>& reached_from,
+                                    std::unordered_map<TermId, std::string> texts) {
+  std::vector<TermId> path = {to};
+  while (path.back() != from) path.push_back(reached_from.at(path.back()));
+  std::reverse(path.begin(), path.end());
+  if (texts.empty()) texts = term_texts(db, layout, path);
+  std::vector<std::string> shown;
+  for (TermId id : path) shown.push_back(texts[id]);
+  return shown;
+}
+
+}  // namespace
+
+std::vector<std::string> path_up(Database& db, const Layout& layout, TermId from, TermId to,
+                                 bool one_walk) {
   // Breadth first, so that the path found is a shortest one; each term
   // remembers the one it was reached from.
   std::unordered_map<TermId, TermId> reached_from = {{from, from}};
   std::vector<TermId> level = {from};
+  if (one_walk) {
+    Reach reach = traverse(db, layout, Direction::UP, {from});
+    while (!level.empty() && reached_from.count(to) == 0) {
+      std::vector<TermId> next;
+      for (TermId specific : level) {
+        for (TermId general : reach.next[specific]) {
+          if (reached_from.emplace(general, specific).second) next.push_back(general);
+        }
+      }
+      level = std::move(next);
+    }
+    if (reached_from.count(to) == 0) return {};
+    return path_texts(db, layout, from, to, reached_from, std::move(reach.text));
+  }
   while (!level.empty() && reached_from.count(to) == 0) {
     std::vector<TermId> next;
     for (const auto& [specific, general] : steps(db, layout, Direction::UP, level)) {
@@ -62,10 +97,7 @@ std::vector<TermId> path_up(Database& db, const Layout& layout, TermId from, Ter
     level = std::move(next);
   }
   if (reached_from.count(to) == 0) return {};
-  std::vector<TermId> path = {to};
-  while (path.back() != from) path.push_back(reached_from.at(path.back()));
-  std::reverse(path.begin(), path.end());
-  return path;
+  return path_texts(db, layout, from, to, reached_from, {});
 }
 
 }  // namespace ontologie

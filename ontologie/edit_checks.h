@@ -34,8 +34,12 @@ TermId one_id(Database& db, const Layout& layout, const std::string& text);
 void check_expected(Database& db, const Layout& layout, const std::optional<Expected>& expected);
 
 // The shortest path of generalisations from the term `from` up to the
-// term `to`, both included, as identifiers; empty when there is none.
-std::vector<TermId> path_up(Database& db, const Layout& layout, TermId from, TermId to);
+// term `to`, both included, as their texts; empty when there is none. With
+// one_walk the database walks the whole way in one statement, which tables
+// under LOCK TABLES cannot take (it names a table twice); else a statement
+// per step.
+std::vector<std::string> path_up(Database& db, const Layout& layout, TermId from, TermId to,
+                                 bool one_walk);
 
 }  // namespace ontologie
 

@@ -1,5 +1,9 @@
 #include "ontologie/edit_transaction.h"
 
+#include <chrono>
+#include <map>
+#include <utility>
+
 #include "ontologie/edit_checks.h"
 #include "ontologie/history.h"
 #include "ontologie/import_writer.h"
@@ -17,22 +21,45 @@ void name_author(Database& db, const Author& author) {
 
 // Seconds an edit on tables without transactions waits for another.
 const int kEditLockWait = 10;
+// How long a connection's answer to whether the tables take transactions
+// is taken as it stands: their engine changes only by `ontologie index
+// --innodb` or `ontcomm newont`, and an edit on a connection that missed
+// it still runs, as one transaction or under locks, only without the other
+// one's guarantee for a few seconds.
+const auto kEngineRecheck = std::chrono::seconds(10);
+
+// Whether db's tables take transactions, asked of the database again on
+// a connection at most every kEngineRecheck.
+bool transactional_now(Database& db, const Layout& layout) {
+  struct Known {
+    std::chrono::steady_clock::time_point asked;
+    bool transactional;
+  };
+  thread_local std::map<std::pair<const Database*, const Layout*>, Known> known;
+  auto now = std::chrono::steady_clock::now();
+  auto [entry, fresh] = known.try_emplace({&db, &layout}, Known{now, false});
+  if (fresh || now - entry->second.asked > kEngineRecheck) {
+    entry->second = {now, transactional_tables(db, layout)};
+  }
+  return entry->second.transactional;
+}
 
 // The edit's entry in the record of changes, within its transaction or
 // locks: everything change writes is one entry, by its author.
 void recorded(Database& db, const Layout& layout, const Author& author,
-              const std::function<void()>& change) {
+              const std::function<void(bool)>& change) {
   ChangeNote note;
   note.kind = ChangeKind::edit;
   note.person = author.person;
   Change entry(db, layout, note, Unit::callers);
-  change();
+  change(entry.transactional());
   entry.commit();
 }
 
 void in_transaction(Database& db, const Layout& layout, const Author& author,
-                    const std::optional<Expected>& expected, const std::function<void()>& change) {
-  db.execute(sql::serializable_next_transaction());
+                    const std::optional<Expected>& expected, Reads reads,
+                    const std::function<void(bool)>& change) {
+  if (reads == Reads::locking || expected) db.execute(sql::serializable_next_transaction());
   Transaction transaction(db);
   check_expected(db, layout, expected);
   recorded(db, layout, author, change);
@@ -55,7 +82,7 @@ void undone_after(Database& db, const std::string& undo, const std::function<voi
 }
 
 void under_locks(Database& db, const Layout& layout, const Author& author,
-                 const std::optional<Expected>& expected, const std::function<void()>& change) {
+                 const std::optional<Expected>& expected, const std::function<void(bool)>& change) {
   if (db.number(sql::take_edit_lock(db.quote(db.name()), kEditLockWait)) != 1) {
     throw Error(ErrorKind::database_unavailable, "another edit took too long; try again");
   }
@@ -69,13 +96,14 @@ void under_locks(Database& db, const Layout& layout, const Author& author,
 }  // namespace
 
 void run_edit(Database& db, const Layout& layout, const Author& author,
-              const std::optional<Expected>& expected, const std::function<void()>& change) {
+              const std::optional<Expected>& expected, Reads reads,
+              const std::function<void(bool)>& change) {
   name_author(db, author);
-  const bool transactional = transactional_tables(db, layout);
+  const bool transactional = transactional_now(db, layout);
   for (int attempt = 1;; ++attempt) {
     try {
       if (transactional) {
-        in_transaction(db, layout, author, expected, change);
+        in_transaction(db, layout, author, expected, reads, change);
       } else {
         under_locks(db, layout, author, expected, change);
       }

@@ -12,19 +12,29 @@
 
 namespace ontologie {
 
+// How an edit's checks read on tables with transactions.
+enum class Reads {
+  // As the transaction's snapshot: enough where a key of the tables
+  // refuses what a check let through meanwhile (a second row of a text).
+  snapshot,
+  // Serializable: the rows the checks read stay as they were until it
+  // commits, so that two edits that would each be sound alone but close a
+  // cycle together, or one made against a version that another changes,
+  // cannot both commit.
+  locking,
+};
+
 // Checks expected (edit_checks.h) and runs change, the checks and the
-// writes of one edit. On tables with transactions both run in one,
-// serializable, so that the rows the checks read stay as they were until
-// it commits: two edits that would each be sound alone but close a cycle
-// together cannot both commit. On tables without, edits wait for each
-// other on a named lock, and the tables are locked for writing while
-// change runs (expected is checked just before: its query names a table
-// more than once, which a locked table does not allow). A lock
-// conflict (a deadlock, a lock wait that timed out) runs change again
-// from its start, a few times, before the failure is raised; any other
-// exception rolls back and passes through.
+// writes of one edit, telling it whether the tables take transactions. On tables with transactions
+// both run in one, with locking reads wherever expected names a version. On tables without, edits
+// wait for each other on a named lock, and the tables are locked for writing while change runs
+// (expected is checked just before: its query names a table more than once, which a locked table
+// does not allow). A lock conflict (a deadlock, a lock wait that timed out) runs change again from
+// its start, a few times, before the failure is raised; any other exception rolls back and passes
+// through.
 void run_edit(Database& db, const Layout& layout, const Author& author,
-              const std::optional<Expected>& expected, const std::function<void()>& change);
+              const std::optional<Expected>& expected, Reads reads,
+              const std::function<void(bool transactional)>& change);
 
 }  // namespace ontologie
 

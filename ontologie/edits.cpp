@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "ontologie/edit_checks.h"
 #include "ontologie/edit_transaction.h"
@@ -46,12 +47,29 @@ void check_new(const Layout& layout, const std::optional<TermId>& stored, const 
   check_storable(layout, text);
 }
 
-void refuse_cycle(Database& db, const Layout& layout, TermId general, TermId specific) {
-  std::vector<TermId> path = path_up(db, layout, general, specific);
-  if (path.empty()) return;
-  std::unordered_map<TermId, std::string> texts = term_texts(db, layout, path);
-  std::vector<std::string> cycle;
-  for (TermId id : path) cycle.push_back(texts[id]);
+Error stored_already(const std::string& text) {
+  return Error(ErrorKind::conflict, text + " is stored already");
+}
+
+// Runs write; a refusal of the database for a duplicate key (another
+// writer stored the same text meanwhile, after the check) is raised as
+// instead.
+void refused_as_duplicate(const std::function<void()>& write, Database& db, const Error& instead) {
+  const unsigned kDuplicateKey = 1062;
+  try {
+    write();
+  } catch (const Error& error) {
+    if (error.kind() == ErrorKind::database_refused && db.failure_code() == kDuplicateKey) {
+      throw instead;
+    }
+    throw;
+  }
+}
+
+void refuse_cycle(Database& db, const Layout& layout, TermId general, TermId specific,
+                  bool transactional) {
+  std::vector<std::string> cycle = path_up(db, layout, general, specific, transactional);
+  if (cycle.empty()) return;
   cycle.push_back(cycle.front());
   throw WouldCloseCycle(cycle);
 }
@@ -104,9 +122,9 @@ EditResult add_term(Database& db, const Layout& layout, const std::string& text,
                     const Author& author, const std::optional<Expected>& expected) {
   check_storable(layout, text);
   EditResult result;
-  run_edit(db, layout, author, expected, [&] {
-    if (stored_id(db, layout, text)) throw Error(ErrorKind::conflict, text + " is stored already");
-    insert_term(db, layout, text);
+  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
+    if (stored_id(db, layout, text)) throw stored_already(text);
+    refused_as_duplicate([&] { insert_term(db, layout, text); }, db, stored_already(text));
   });
   return result;
 }
@@ -116,7 +134,7 @@ EditResult add_relation(Database& db, const Layout& layout, const std::string& g
                         const std::optional<Expected>& expected) {
   if (general == specific) throw WouldCloseCycle({general, general});
   EditResult result;
-  run_edit(db, layout, author, expected, [&] {
+  run_edit(db, layout, author, expected, Reads::locking, [&](bool transactional) {
     result = EditResult();
     std::optional<TermId> general_id = stored_id(db, layout, general);
     std::optional<TermId> specific_id = stored_id(db, layout, specific);
@@ -125,13 +143,16 @@ EditResult add_relation(Database& db, const Layout& layout, const std::string& g
         throw Error(ErrorKind::conflict,
                     "the relation " + relation_text(general, specific) + " is stored already");
       }
-      refuse_cycle(db, layout, *general_id, *specific_id);
+      refuse_cycle(db, layout, *general_id, *specific_id, transactional);
     }
     check_new(layout, general_id, general, create_missing);
     check_new(layout, specific_id, specific, create_missing);
     TermId g = side_id(db, layout, general_id, general, result);
     TermId s = side_id(db, layout, specific_id, specific, result);
-    db.execute(sql::insert_relation(layout, g, s));
+    refused_as_duplicate(
+        [&] { db.execute(sql::insert_relation(layout, g, s)); }, db,
+        Error(ErrorKind::conflict,
+              "the relation " + relation_text(general, specific) + " is stored already"));
   });
   return result;
 }
@@ -139,7 +160,7 @@ EditResult add_relation(Database& db, const Layout& layout, const std::string& g
 EditResult remove_relation(Database& db, const Layout& layout, const std::string& general,
                            const std::string& specific, const Author& author,
                            const std::optional<Expected>& expected) {
-  run_edit(db, layout, author, expected, [&] {
+  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     TermId g = one_id(db, layout, general);
     TermId s = one_id(db, layout, specific);
     if (db.execute(sql::delete_relation(layout, g, s)) == 0) {
@@ -155,12 +176,11 @@ EditResult rename_term(Database& db, const Layout& layout, const std::string& te
                        const std::optional<Expected>& expected) {
   check_storable(layout, new_text);
   if (new_text == term) throw Error(ErrorKind::bad_input, term + " has that name already");
-  run_edit(db, layout, author, expected, [&] {
+  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     TermId id = one_id(db, layout, term);
-    if (stored_id(db, layout, new_text)) {
-      throw Error(ErrorKind::conflict, new_text + " is stored already");
-    }
-    db.execute(sql::rename_term(layout, id, db.quote(new_text)));
+    if (stored_id(db, layout, new_text)) throw stored_already(new_text);
+    refused_as_duplicate([&] { db.execute(sql::rename_term(layout, id, db.quote(new_text))); }, db,
+                         stored_already(new_text));
   });
   return {};
 }
@@ -168,7 +188,7 @@ EditResult rename_term(Database& db, const Layout& layout, const std::string& te
 EditResult remove_term(Database& db, const Layout& layout, const std::string& term,
                        const Author& author, const std::optional<Expected>& expected) {
   EditResult result;
-  run_edit(db, layout, author, expected, [&] {
+  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     result = EditResult();
     TermId id = one_id(db, layout, term);
     for (const Step& step : steps_to_terms(db, layout, Direction::UP, {id})) {

@@ -1,5 +1,6 @@
 // The web service's rows of the summary: each case's p99 latency at each
-// level against its target, the term API's throughput over its floor, the
+// level against its target, the same with --edit against without, each
+// edit's p99, the term API's throughput over its floor, the
 // service's peak resident size, its probe's p99 under a siege of idle and
 // dripping connections, and a table of every case's figures.
 #include <string>
@@ -19,6 +20,18 @@ constexpr Target kFloorRatio{"≥ 0.80", 0.80, true};
 constexpr Target kServiceMiB{"≤ 64", 64, false};
 constexpr Target kSiegeMs{"≤ 50", 50, false};
 constexpr Target kNone{"0", 0, false};
+constexpr Target kEditMs{"≤ 20", 20, false};
+// Reads with --edit against the same reads without: the same work, so no
+// worse but for the noise of two runs.
+constexpr Target kSameRatio{"≤ 1.10", 1.10, false};
+
+const struct {
+  const char* name;
+  const char* label;
+} kEdits[] = {
+    {"add_term", "add a term"},
+    {"relate", "relate two terms (checked for a cycle)"},
+};
 
 const struct {
   const char* name;
@@ -77,6 +90,47 @@ std::string floor_rows(const CsvTable& web, const std::vector<std::string>& leve
   return rows;
 }
 
+// Each edit's p99 at the level it ran, against its target.
+std::string edit_rows(const CsvTable& web) {
+  std::string rows;
+  for (const auto& k : kEdits) {
+    for (const std::string& c : distinct(web, "connections", "case", k.name)) {
+      double p99 = 0;
+      bool measured = parse_number(figure(web, "edit", k.name, c, "p99_us"), &p99);
+      if (!measured) continue;
+      p99 /= 1000;
+      rows += table_row(std::string("Web edit p99 latency, ") + k.label + ", " + level_text(c) +
+                            " (ms)",
+                        number_text(p99, 1), "–", "–", kEditMs.text, verdict(true, p99, kEditMs));
+    }
+  }
+  return rows;
+}
+
+// Each read case's p99 with --edit against the same case without.
+std::string read_with_edit_rows(const CsvTable& web, const std::vector<std::string>& levels) {
+  std::string rows;
+  for (const auto& k : kCases) {
+    for (const std::string& c : levels) {
+      double with = 0, without = 0;
+      if (!parse_number(figure(web, "service_edit", k.name, c, "p99_us"), &with)) continue;
+      bool measured =
+          parse_number(figure(web, "service", k.name, c, "p99_us"), &without) && without > 0;
+      std::string what =
+          std::string("Web p99 latency with --edit, ") + k.label + ", " + level_text(c) + " (ms)";
+      if (!measured) {
+        rows += table_row(what, number_text(with / 1000, 1), "–", "–", kSameRatio.text,
+                          "not measured");
+        continue;
+      }
+      double ratio = static_cast<long long>(with / without * 100 + 0.5) / 100.0;
+      rows += table_row(what, number_text(with / 1000, 1), number_text(without / 1000, 1),
+                        number_text(ratio, 2), kSameRatio.text, verdict(true, ratio, kSameRatio));
+    }
+  }
+  return rows;
+}
+
 std::string fault_rows(const CsvTable& web) {
   double wrong = 0;
   for (const auto& row : web.rows()) {
@@ -128,8 +182,8 @@ std::string web_rows(const CsvTable& web, const CsvTable& memory, const CsvTable
   std::string rows = siege_rows(siege);
   if (web.rows().empty()) return rows;
   std::vector<std::string> levels = distinct(web, "connections", "side", "service");
-  return latency_rows(web, levels) + floor_rows(web, levels) + memory_row(memory) +
-         fault_rows(web) + rows;
+  return latency_rows(web, levels) + floor_rows(web, levels) + read_with_edit_rows(web, levels) +
+         edit_rows(web) + memory_row(memory) + fault_rows(web) + rows;
 }
 
 std::string web_table(const CsvTable& web) {
@@ -140,7 +194,10 @@ std::string web_table(const CsvTable& web) {
       "| Case | Connections | p50 | p99 | Throughput |\n|---|---:|---:|---:|---:|\n";
   for (const auto& row : web.rows()) {
     std::string name = web.field(row, "case");
-    if (web.field(row, "side") == "floor") name += " (its statement alone)";
+    std::string side = web.field(row, "side");
+    if (side == "floor") name += " (its statement alone)";
+    if (side == "service_edit") name += " (with --edit)";
+    if (side == "edit") name = "edit: " + name;
     text += "| " + name + " | " + web.field(row, "connections") + " | " +
             number_text(web.field(row, "p50_us"), 2, 1000) + " | " +
             number_text(web.field(row, "p99_us"), 2, 1000) + " | " +

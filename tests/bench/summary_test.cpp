@@ -341,7 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
               "service,term_page,1,300,0,0,3,100,9000,21000\n"
               "service,paths,1,300,2,0,3,100,9000,49000\n"
               "floor,term_api,64,30000,0,0,3,10000,900,1500\n"
-              "service,term_api,64,21000,0,0,3,7000,1000,12500\n"},
+              "service,term_api,64,21000,0,0,3,7000,1000,12500\n"
+              "service_edit,term_api,1,2700,0,0,3,900,1000,1900\n"
+              "service_edit,term_api,64,21000,0,0,3,7000,1000,15000\n"
+              "edit,add_term,16,3000,0,0,3,1000,4000,9000\n"
+              "edit,relate,16,3000,0,0,3,1000,9000,21000\n"},
              {&RunResults::web_memory, "connections,table_terms,peak_rss_kb\n64,1000000,61440\n"},
              {&RunResults::web_siege,
               "side,idle,dripping,probes,failures,seconds,p50_us,p99_us,max_us,opened,"
@@ -359,6 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
              "1000 | 0.90 | ≥ 0.80 | met |",
              "| Web term API throughput over its statement's, 64 connections (requests/s) | 7000 | "
              "10000 | 0.70 | ≥ 0.80 | **missed** |",
+             "| Web p99 latency with --edit, term API, 1 connection (ms) | 1.9 | 1.8 | 1.06 | ≤ "
+             "1.10 | met |",
+             "| Web p99 latency with --edit, term API, 64 connections (ms) | 15.0 | 12.5 | 1.20 | "
+             "≤ 1.10 | **missed** |",
+             "| Web edit p99 latency, add a term, 16 connections (ms) | 9.0 | – | – | ≤ 20 | met |",
+             "| Web edit p99 latency, relate two terms (checked for a cycle), 16 connections (ms) | "
+             "21.0 | – | – | ≤ 20 | **missed** |",
+             "| edit: relate | 16 | 9.00 | 21.00 | 1000 |",
              "| Web service peak resident memory, 1000000 terms, 64 connections (MiB) | 60.0 | – | "
              "– | ≤ 64 | met |",
              "| Wrong replies and broken connections (web phase) | 2 |  |  | 0 | **missed** |",

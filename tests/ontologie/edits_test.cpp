@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ontologie/queries.h"
@@ -254,6 +255,30 @@ TEST_P(EditsTest, TwoEditsAtOnceNeverCloseACycleTogether) {
   one.join();
   two.join();
   EXPECT_EQ(first + second, kPairs);
+  EXPECT_TRUE(check_findings(conn(), layout()).empty());
+}
+
+TEST_P(EditsTest, TwoAddsOfOneTextAtOnceStoreItOnceAndRefuseTheOther) {
+  Database other(read_settings(db->name()));
+  const int kTexts = 30;
+  std::atomic<int> stored{0}, refused{0};
+  auto add_all = [&](Database& conn) {
+    for (int i = 0; i < kTexts; ++i) {
+      try {
+        ontologie::add_term(conn, layout(), "same" + std::to_string(i), kAuthor);
+        ++stored;
+      } catch (const Error& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::conflict) << error.what();
+        ++refused;
+      }
+    }
+  };
+  std::thread one([&] { add_all(conn()); });
+  std::thread two([&] { add_all(other); });
+  one.join();
+  two.join();
+  EXPECT_EQ(stored, kTexts);
+  EXPECT_EQ(refused, kTexts);
   EXPECT_TRUE(check_findings(conn(), layout()).empty());
 }
 
