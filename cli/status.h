@@ -24,6 +24,7 @@ inline ExitStatus status_of(ErrorKind kind) {
       return EXIT_USAGE;
     case ErrorKind::database_unavailable:
     case ErrorKind::database_refused:
+    case ErrorKind::timed_out:
       break;
   }
   return EXIT_DATABASE;

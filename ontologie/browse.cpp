@@ -118,16 +118,45 @@ std::optional<std::string> pattern_error(const std::string& pattern) {
   return text + " at offset " + std::to_string(offset);
 }
 
+namespace {
+
+// The database's matcher reports a term whose match ran out of its steps
+// as a warning, and as no match: the warning is what tells the two apart.
+const char kWorkLimits[] = "(*LIMIT_MATCH=20000)(*LIMIT_HEAP=8192)";
+const unsigned kRegexSeconds = 5;
+
+std::vector<TermEntry> regex_terms(Database& db, const Layout& layout, const std::string& pattern,
+                                   std::size_t limit) {
+  if (auto error = pattern_error(pattern)) throw Error(ErrorKind::bad_input, *error);
+  if (pattern.find("(*LIMIT_") != std::string::npos) {
+    throw Error(ErrorKind::bad_input, "a pattern may not set its own limits of work (*LIMIT_...)");
+  }
+  std::string query = sql::terms_with_ids(layout) +
+                      sql::where_all({sql::bytes_regexp(layout, db.quote(kWorkLimits + pattern))}) +
+                      sql::in_term_order(layout, bounded(limit));
+  std::vector<TermEntry> found;
+  try {
+    found = entries(db, sql::bounded_in_time(kRegexSeconds, query));
+  } catch (const Error& error) {
+    if (error.kind() != ErrorKind::timed_out) throw;
+    throw Error(ErrorKind::bad_input, "the pattern takes longer to match than a search may (" +
+                                          std::to_string(kRegexSeconds) + " s): simplify it");
+  }
+  if (db.warning_count() > 0) {
+    throw Error(ErrorKind::bad_input,
+                "the pattern needs more work to match a term than a search may spend (" +
+                    db.first_warning() + "): simplify it");
+  }
+  return found;
+}
+
+}  // namespace
+
 std::vector<TermEntry> search_terms(Database& db, const Layout& layout, SearchMode mode,
                                     const std::string& pattern, std::size_t limit) {
   if (mode == SearchMode::PREFIX) return term_page(db, layout, PageStart{}, limit, pattern);
-  std::string condition;
-  if (mode == SearchMode::SUBSTRING) {
-    condition = sql::bytes_like(layout, db.quote("%" + like_literal(pattern) + "%"));
-  } else {
-    if (auto error = pattern_error(pattern)) throw Error(ErrorKind::bad_input, *error);
-    condition = sql::bytes_regexp(layout, db.quote(pattern));
-  }
+  if (mode == SearchMode::REGEX) return regex_terms(db, layout, pattern, limit);
+  std::string condition = sql::bytes_like(layout, db.quote("%" + like_literal(pattern) + "%"));
   return entries(db, sql::terms_with_ids(layout) + sql::where_all({condition}) +
                          sql::in_term_order(layout, bounded(limit)));
 }

@@ -53,7 +53,12 @@ std::optional<std::string> pattern_error(const std::string& pattern);
 
 // Up to limit (at most kMaxBrowseRows) terms that match pattern in the
 // mode, byte for byte, sorted as term_page sorts. A regular expression is
-// checked first with pattern_error: raises Error bad_input with the error.
+// checked first with pattern_error: raises Error bad_input with the error,
+// and bad_input too for a pattern that sets its own limits of work
+// ((*LIMIT_...)). Its matching is bounded: about 20,000 steps of the
+// matcher (a few tenths of a millisecond) for each term and 5 s for the
+// search; a pattern that needs more for any term looked at raises Error
+// bad_input saying so, never a list that may lack a match.
 std::vector<TermEntry> search_terms(Database& db, const Layout& layout, SearchMode mode,
                                     const std::string& pattern, std::size_t limit);
 

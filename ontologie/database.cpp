@@ -15,8 +15,6 @@ namespace ontologie {
 
 namespace {
 
-const unsigned kConnectTimeoutSeconds = 10;
-
 struct ResultDeleter {
   void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
 };
@@ -66,11 +64,13 @@ settings::DbSettings Database::Where::view() const {
                               borrowed(password), borrowed(database)};
 }
 
-Database::Database(const settings::DbSettings& where, std::string program)
-    : where_(where), program_(std::move(program)), name_(where.database) {
+Database::Database(const settings::DbSettings& where, std::string program, const WaitBounds& bounds)
+    : where_(where), program_(std::move(program)), bounds_(bounds), name_(where.database) {
   settings::ConnectOptions options;
   options.program = program_.c_str();
-  options.connect_timeout_s = kConnectTimeoutSeconds;
+  options.connect_timeout_s = bounds.connect;
+  options.io_timeout_s = bounds.io;
+  options.statement_timeout_s = bounds.statement;
   // Terms are bytes: read as stored, whatever the column's character set
   // (the tool's is latin1, which would otherwise come back converted), and
   // compared as sent, so that every stored text can be found by its bytes.
@@ -90,7 +90,11 @@ Database::Database(const settings::DbSettings& where, std::string program)
 Database::~Database() { mysql_close(&handle_); }
 
 std::unique_ptr<Database> Database::another() const {
-  return std::make_unique<Database>(where_.view(), program_);
+  return std::make_unique<Database>(where_.view(), program_, bounds_);
+}
+
+void Database::bound_statements(unsigned seconds) {
+  execute("SET SESSION max_statement_time=" + std::to_string(seconds));
 }
 
 void Database::fail(const std::string& what) {
@@ -108,6 +112,7 @@ void Database::fail(const std::string& what) {
   // a value asked for, not the database, is at fault.
   if (code == ER_INVALID_CHARACTER_STRING)
     throw Error(ErrorKind::bad_input, "no stored text can hold these bytes (" + message + ")");
+  if (code == ER_STATEMENT_TIMEOUT) throw Error(ErrorKind::timed_out, what + ": " + message);
   bool gone = code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
   throw Error(gone ? ErrorKind::database_unavailable : ErrorKind::database_refused,
               what + ": " + message);

@@ -38,12 +38,22 @@ class Row {
   unsigned count_;
 };
 
+// How long a connection waits, in seconds; 0 for io and statement means
+// without a bound.
+struct WaitBounds {
+  unsigned connect = 10;   // to connect, the server's greeting included
+  unsigned io = 0;         // for each read or write on the connection
+  unsigned statement = 0;  // for each statement, which the database then stops
+};
+
 class Database {
  public:
   // Connects where the settings say and starts the session in the SQL mode that
   // the other programs use, naming program in the record of changes
-  // (history.h). Raises Error database_unavailable when it cannot.
-  explicit Database(const settings::DbSettings& where, std::string program = "ontologie");
+  // (history.h), within bounds. Raises Error database_unavailable when it
+  // cannot; a statement stopped at its bound raises Error timed_out.
+  explicit Database(const settings::DbSettings& where, std::string program = "ontologie",
+                    const WaitBounds& bounds = WaitBounds());
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -51,9 +61,20 @@ class Database {
   // The name of the database the connection uses.
   const std::string& name() const { return name_; }
 
-  // A further connection to the same database as the same user, for work
-  // that runs beside this connection's.
+  // A further connection to the same database as the same user, within
+  // the same bounds, for work that runs beside this connection's.
   std::unique_ptr<Database> another() const;
+
+  // Sets the bound of each statement from now on (0: none).
+  void bound_statements(unsigned seconds);
+
+  // The connection's identifier in the database (for KILL QUERY on
+  // another connection) and its socket.
+  unsigned long connection_id() { return mysql_thread_id(&handle_); }
+  int socket() { return static_cast<int>(mysql_get_socket(&handle_)); }
+
+  // How many warnings the last statement raised.
+  unsigned warning_count() { return mysql_warning_count(&handle_); }
 
   // Runs a statement that returns no rows; returns the rows it changed.
   unsigned long long execute(const std::string& statement);
@@ -118,6 +139,7 @@ class Database {
   MYSQL handle_;
   Where where_;
   std::string program_;
+  WaitBounds bounds_;
   Load* load_ = nullptr;  // the load in progress; between loads a server's request is refused
   std::string name_;
   unsigned failure_code_ = 0;

@@ -19,6 +19,7 @@ enum class ErrorKind {
   output_failed,         // the result could not be written where it was to go
   database_unavailable,  // no connection, or the tables hold neither layout
   database_refused,      // the database refused a statement
+  timed_out,             // the database stopped a statement that ran past its bound of time
 };
 
 class Error : public std::runtime_error {

@@ -9,7 +9,7 @@ Database& Session::db() {
   if (!db_) {
     db_ = std::make_unique<Database>(
         options_.writer ? read_write_settings(options_.database) : read_settings(options_.database),
-        options_.program);
+        options_.program, bounds_);
   }
   return *db_;
 }

@@ -21,7 +21,9 @@ struct SessionOptions {
 
 class Session {
  public:
-  explicit Session(const SessionOptions& options) : options_(options) {}
+  // The connection waits within bounds.
+  explicit Session(const SessionOptions& options, const WaitBounds& bounds = WaitBounds())
+      : options_(options), bounds_(bounds) {}
 
   // The connection; connects on the first call. Raises Error
   // database_unavailable when it cannot, bad_input for a bad setting.
@@ -42,6 +44,7 @@ class Session {
 
  private:
   SessionOptions options_;
+  WaitBounds bounds_;
   std::unique_ptr<Database> db_;
   bool detected_ = false;
   const Layout* stored_ = nullptr;

@@ -329,6 +329,10 @@ std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern
   return bytewise(layout.term) + " REGEXP " + quoted_pattern;
 }
 
+std::string bounded_in_time(unsigned seconds, const std::string& statement) {
+  return "SET STATEMENT max_statement_time=" + std::to_string(seconds) + " FOR " + statement;
+}
+
 std::string top_terms(const Layout& layout, std::size_t limit) {
   return "SELECT " + col("t", layout.term_id) + ", " + col("t", layout.term) + ", " +
          specialisation_count(layout, "t") + " FROM " + layout.terms +

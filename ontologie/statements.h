@@ -97,6 +97,8 @@ std::string from_text(const Layout& layout, const std::string& quoted_text);
 std::string text_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern);
+// statement, stopped by the database after seconds.
+std::string bounded_in_time(unsigned seconds, const std::string& statement);
 std::string top_terms(const Layout& layout, std::size_t limit);  // id, text, specialisations
 std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit);
 // Edits (edits.cpp, edit_transaction.cpp). Identifiers are numbers.

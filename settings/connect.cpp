@@ -12,6 +12,9 @@ void set_options(MYSQL* handle, const ConnectOptions& options) {
   if (options.session_mode) {
     // The client library keeps a copy of the statement.
     std::string statement = session_statement(options.program, options.change_per_connection);
+    if (options.statement_timeout_s != 0) {
+      statement += ", max_statement_time=" + std::to_string(options.statement_timeout_s);
+    }
     mysql_options(handle, MYSQL_INIT_COMMAND, statement.c_str());
   }
   if (options.connect_timeout_s != 0)
@@ -28,7 +31,7 @@ void set_options(MYSQL* handle, const ConnectOptions& options) {
 }  // namespace
 
 bool open_connection(MYSQL* handle, const DbSettings& settings, const ConnectOptions& options,
-                     std::string* error) {
+                     std::string* error, unsigned* code) {
   if (mysql_init(handle) == nullptr) {
     if (error != nullptr) *error = "out of memory";
     return false;
@@ -38,6 +41,7 @@ bool open_connection(MYSQL* handle, const DbSettings& settings, const ConnectOpt
   if (mysql_real_connect(handle, settings.host, settings.user, settings.password, database,
                          settings.port, settings.socket, options.client_flags) == nullptr) {
     if (error != nullptr) *error = mysql_error(handle);
+    if (code != nullptr) *code = mysql_errno(handle);
     // The handle holds the options set above; a caller never closes a
     // handle that did not connect, so they are released here.
     mysql_close(handle);

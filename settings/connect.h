@@ -22,6 +22,9 @@ struct ConnectOptions {
   // and whether each connection's changes are one entry.
   const char* program = nullptr;
   bool change_per_connection = false;
+  // With the session's mode, seconds that each statement of the session
+  // may run before the database stops it (max_statement_time); 0: no bound.
+  unsigned statement_timeout_s = 0;
   // A group of the client library's option files to read as well (the
   // server reads "server"); null reads none.
   const char* option_group = nullptr;
@@ -49,9 +52,10 @@ struct ConnectOptions {
 // connects with the settings. Returns true when connected: the caller then
 // closes the handle with mysql_close. Returns false when not, with the
 // handle already released (it must not be closed) and, when error is not
-// null, the client library's reason in *error.
+// null, the client library's reason in *error (and its number in *code,
+// when that is not null).
 bool open_connection(MYSQL* handle, const DbSettings& settings, const ConnectOptions& options,
-                     std::string* error);
+                     std::string* error, unsigned* code = nullptr);
 
 }  // namespace settings
 

@@ -277,6 +277,9 @@ void EventLoop::serve(ClientConnection* c) {
                          c->peer_port, *c->client, limits_.each_write);
     bool last = c->served + 1 >= limits_.requests_per_connection || stopping_;
     c->keep = server_.serve(stream, c->client, last);
+  } else if (!there) {
+    const Framing& framing = c->framer.read(c->input);
+    log_request(framing.method, framing.target, kClientGoneStatus, Clock::now() - c->request_start);
   }
   {
     std::lock_guard<std::mutex> lock(returned_mutex_);

@@ -1,12 +1,16 @@
 #include "web/export_route.h"
 
+#include <atomic>
 #include <iostream>
+#include <memory>
 #include <streambuf>
 
+#include "ontologie/error.h"
 #include "ontologie/exchange/progress.h"
 #include "ontologie/exchange/skos_writer.h"
 #include "ontologie/queries.h"
 #include "ontologie/subtree.h"
+#include "web/connections.h"
 #include "web/replies.h"
 #include "web/request_params.h"
 
@@ -66,6 +70,49 @@ const FormatType& type_of(Format format) {
   return kTypes[0];
 }
 
+// Exports streaming at once: each reads the whole ontology (or a subtree)
+// for seconds, and more of them would only share the database's time and
+// keep every one of their clients waiting.
+const int kExportsAtOnce = 4;
+std::atomic<int> exports_running{0};
+
+// One export's place among those at once, given back when the reply that
+// holds it is done with, however it ends.
+class ExportPlace {
+ public:
+  ExportPlace() {
+    if (++exports_running > kExportsAtOnce) {
+      --exports_running;
+      throw Busy(std::to_string(kExportsAtOnce) +
+                 " exports are running already; try again shortly");
+    }
+  }
+  ~ExportPlace() { --exports_running; }
+  ExportPlace(const ExportPlace&) = delete;
+  ExportPlace& operator=(const ExportPlace&) = delete;
+};
+
+// An export is one statement over every relation, far longer than any
+// page's; the session's usual bound comes back after it.
+class ExportBound {
+ public:
+  explicit ExportBound(ontologie::Database& db) : db_(db) {
+    db.bound_statements(kExportStatementSeconds);
+  }
+  ~ExportBound() {
+    try {
+      db_.bound_statements(kStatementSeconds);
+    } catch (const ontologie::Error&) {
+      // The connection is lost; its successor starts with the usual bound.
+    }
+  }
+  ExportBound(const ExportBound&) = delete;
+  ExportBound& operator=(const ExportBound&) = delete;
+
+ private:
+  ontologie::Database& db_;
+};
+
 }  // namespace
 
 void export_reply(Site& site, const httplib::Request& request, httplib::Response& response,
@@ -95,10 +142,11 @@ void export_reply(Site& site, const httplib::Request& request, httplib::Response
   if (etag_matches(request, etag)) return;  // finish_reply makes it a 304
 
   const FormatType& type = type_of(*format);
+  auto place = std::make_shared<ExportPlace>();
   std::string file = std::string(term ? "subtree." : "ontologie.") + type.extension;
   response.set_header("Content-Disposition", "attachment; filename=\"" + file + "\"");
   response.set_chunked_content_provider(
-      type.content_type, [&site, term, format, base](std::size_t, httplib::DataSink& sink) {
+      type.content_type, [&site, term, format, base, place](std::size_t, httplib::DataSink& sink) {
         SinkBuffer buffer(sink);
         std::ostream out(&buffer);
         try {
@@ -106,6 +154,7 @@ void export_reply(Site& site, const httplib::Request& request, httplib::Response
           // sending them twice.
           site.connections().with(
               [&](ontologie::Database& db, const ontologie::Layout& layout) {
+                ExportBound longer(db);
                 if (term) {
                   ontologie::export_subtree(db, layout, *term, *format, base, out, "the reply");
                 } else {

@@ -7,6 +7,7 @@
 
 #include "ontologie/error.h"
 #include "ontologie/exchange/json_text.h"
+#include "web/request_watch.h"
 #include "web/text_display.h"
 
 namespace web {
@@ -68,6 +69,10 @@ FailureReply current_failure() {
     throw;
   } catch (const BadRequest& e) {
     return {400, e.what(), std::nullopt};
+  } catch (const Busy& e) {
+    return {503, e.what(), std::nullopt};
+  } catch (const ClientGone& e) {
+    return {kClientGoneStatus, e.what(), std::nullopt};
   } catch (const ontologie::Error& e) {
     std::string message = e.what();
     switch (e.kind()) {
@@ -79,6 +84,9 @@ FailureReply current_failure() {
       case ontologie::ErrorKind::database_refused:
         log_line("ontologie serve: database: " + message);
         return {503, "the database is unavailable; try again shortly", std::nullopt};
+      case ontologie::ErrorKind::timed_out:
+        log_line("ontologie serve: database: " + message);
+        return {503, "the database took too long to answer; try again shortly", std::nullopt};
       case ontologie::ErrorKind::conflict:
       case ontologie::ErrorKind::output_failed:
         break;

@@ -22,8 +22,19 @@ class BadRequest : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A request that the service has no room for now, shown to the visitor as
+// it stands with status 503 and Retry-After.
+class Busy : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Seconds a client is asked to wait before trying again after a 503.
 const int kRetryAfterSeconds = 5;
+
+// The status logged for a request whose client left before its reply
+// (nginx's "client closed request"); the reply reaches no one.
+const int kClientGoneStatus = 499;
 
 // The headers that every reply carries: the content security policy
 // (no inline script or style), nosniff, no framing, no referrer to
@@ -44,7 +55,8 @@ std::string etag_of(const std::string& bytes);
 
 // A failure as a status and a message for the visitor, from the exception
 // being handled (call only inside a catch block). A database failure is
-// logged with its own message and shown as unavailability.
+// logged with its own message and shown as unavailability, a statement
+// stopped at its bound of time too; ClientGone is kClientGoneStatus.
 struct FailureReply {
   int status = 500;
   std::string message;

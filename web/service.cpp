@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "ontologie/error.h"
+#include "ontologie/settings.h"
 #include "server/readiness.h"
 #include "web/api_document.h"
+#include "web/canceller.h"
+#include "web/database_health.h"
 #include "web/edit_routes.h"
 #include "web/event_loop.h"
 #include "web/gate.h"
@@ -139,7 +143,13 @@ int serve(const ServeOptions& options) {
 
   LoopLimits limits = loop_limits(options);
   int listening = open_listener(options.address, options.port, kListenBacklog);
+  DatabaseHealth health(site.readers().options());
+  std::optional<DatabaseHealth> writer_health;
+  if (ontologie::separate_write_settings()) writer_health.emplace(site.writer().options());
+  Canceller canceller(site.readers().options(), site.writer().options());
   EventLoop loop(listening, limits, server, static_cast<std::size_t>(options.threads));
+  loop.on_client_gone(
+      [&canceller](const std::shared_ptr<ClientWatch>& client) { canceller.cancel(client); });
   log_line("ontologie serve: listening on http://" + hosts.origin(options.port) + "/");
 
   // Connections queue on the listening socket from here on, so systemd may

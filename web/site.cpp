@@ -2,6 +2,7 @@
 
 #include "ontologie/settings.h"
 #include "web/access.h"
+#include "web/replies.h"
 
 namespace web {
 
@@ -35,15 +36,19 @@ Site::Site(const ontologie::SessionOptions& options, std::string base_uri)
 Connections& Site::connections() { return current_visitor().may_edit() ? writer() : readers_; }
 
 void Site::forget_overview() {
-  std::lock_guard<std::mutex> lock(overview_.mutex);
+  std::lock_guard<std::timed_mutex> lock(overview_.mutex);
   overview_.fresh = false;
 }
 
 template <typename T, typename Fetch>
 T Site::cached(Cached<T>& cache, std::chrono::seconds lifetime, Fetch fetch) {
   // Held while fetching, so that readers arriving meanwhile wait for the
-  // one fetch instead of starting their own.
-  std::lock_guard<std::mutex> lock(cache.mutex);
+  // one fetch instead of starting their own, but no longer than a
+  // statement may run.
+  std::unique_lock<std::timed_mutex> lock(cache.mutex, std::defer_lock);
+  if (!lock.try_lock_for(std::chrono::seconds(kStatementSeconds))) {
+    throw Busy("the figures are still being read; try again shortly");
+  }
   auto now = std::chrono::steady_clock::now();
   if (cache.fresh && now - cache.fetched < lifetime) return cache.value;
   T fetched;

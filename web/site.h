@@ -40,6 +40,8 @@ class Site {
   Connections& connections();
   // Where edits, sessions and accounts are written and read.
   Connections& writer() { return writer_ ? *writer_ : readers_; }
+  // Where everyone else reads.
+  Connections& readers() { return readers_; }
 
   // Counts the overview again at its next use, after an edit.
   void forget_overview();
@@ -62,7 +64,7 @@ class Site {
   // A value that is fetched again once it is older than its lifetime.
   template <typename T>
   struct Cached {
-    std::mutex mutex;
+    std::timed_mutex mutex;
     T value;
     std::chrono::steady_clock::time_point fetched;
     bool fresh = false;
