@@ -341,6 +341,14 @@ void asset(const httplib::Request&, httplib::Response& response, const PathParam
 
 }  // namespace
 
+void missing_page(const httplib::Request& request, httplib::Response& response) {
+  json values = {{"heading", "No such page"},
+                 {"message", "nothing is found at " + visible(request.path)},
+                 {"missing_page", true}};
+  response.status = 404;
+  response.set_content(render_page("error", "Not found", values), "text/html; charset=utf-8");
+}
+
 void add_page_routes(Routes& routes, Site& site) {
   using Plain = void (*)(Site&, const httplib::Request&, httplib::Response&);
   using WithParams =

@@ -78,7 +78,7 @@ void configure(httplib::Server& server, const HostCheck& hosts, Access& access) 
         if (request.path.rfind("/api/", 0) == 0) {
           json_failure(response, {404, "no such endpoint", std::nullopt});
         } else {
-          response.set_content("no such page\n", "text/plain; charset=utf-8");
+          missing_page(request, response);
         }
         finish_reply(request, response);
         return httplib::Server::HandlerResponse::Handled;

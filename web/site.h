@@ -88,6 +88,10 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 void add_api_routes(Routes& routes, Site& site);
 void add_page_routes(Routes& routes, Site& site);
 
+// The page for a path that names no page: 404, the site's frame with its
+// navigation, and a search.
+void missing_page(const httplib::Request& request, httplib::Response& response);
+
 }  // namespace web
 
 #endif  // ONTOLOGIE_WEB_SITE_H_

@@ -38,12 +38,17 @@ const mainPages = [
   ["quality", "/quality"],
   ["common", "/common?a=dog&b=cat"],
   ["not-found", "/term/doge"],
+  ["no-page", "/no/such/page"],
 ];
 
 // What a reader must see on some pages, whatever the width: headings in
 // words, no byte left to show as an empty box, the page's own term in view
 // in its picture.
-const headings = {"not-found": "No such term", "outage": "The database cannot be reached"};
+const headings = {
+  "not-found": "No such term",
+  "no-page": "No such page",
+  "outage": "The database cannot be reached",
+};
 
 async function readable(page, name, label = name) {
   if (headings[name]) {
@@ -82,7 +87,7 @@ async function everyPage({browser, base, screenshot}) {
       bypassCSP: width[0] === "desktop"});
     for (const [name, target] of mainPages) {
       const page = await context.newPage();
-      const expected = name === "not-found" ? 404 : 200;
+      const expected = name === "not-found" || name === "no-page" ? 404 : 200;
       watch(page, name + " (" + width[0] + ")", expected === 200 ? "" : base + target);
       const reply = await page.goto(base + target);
       check(reply.status() === expected, name + ": status " + reply.status());
@@ -102,7 +107,8 @@ async function withoutJavaScript({browser, base}) {
   const page = await context.newPage();
   for (const [name, target] of mainPages) {
     const reply = await page.goto(base + target);
-    check(reply.status() === (name === "not-found" ? 404 : 200), name + " without JavaScript: " + reply.status());
+    const expected = name === "not-found" || name === "no-page" ? 404 : 200;
+    check(reply.status() === expected, name + " without JavaScript: " + reply.status());
     check(await page.locator("main h1").count() === 1, name + " without JavaScript: no heading");
   }
   // The search form, the tree's own open links and the breadcrumbs are plain links and forms.

@@ -51,7 +51,9 @@ TEST_P(Replies, StatusesFollowTheFailure) {
       {"/index?from=c", 200, "text/html", "<a href=\"/term/cattle\">cattle</a>"},
       {"/search?q=att&mode=substring", 200, "text/html", "1 term found"},
       {"/search?q=%5B&mode=regex", 400, "text/html", "missing terminating ] for character class"},
-      {"/nothing", 404, "text/plain", "no such page"},
+      {"/nothing", 404, "text/html", "<h1>No such page</h1>"},
+      {"/nothing", 404, "text/html", "<nav aria-label=\"Site\">"},
+      {"/no/such/page", 404, "text/html", "role=\"search\" aria-label=\"Search the terms\""},
       {"/assets/site.css", 200, "text/css", "overflow-wrap: anywhere"},
       {"/assets/../CMakeLists.txt", 404, "text/", ""},
   };
