@@ -99,9 +99,9 @@ std::string edit_rows(const CsvTable& web) {
       bool measured = parse_number(figure(web, "edit", k.name, c, "p99_us"), &p99);
       if (!measured) continue;
       p99 /= 1000;
-      rows += table_row(std::string("Web edit p99 latency, ") + k.label + ", " + level_text(c) +
-                            " (ms)",
-                        number_text(p99, 1), "–", "–", kEditMs.text, verdict(true, p99, kEditMs));
+      rows += table_row(
+          std::string("Web edit p99 latency, ") + k.label + ", " + level_text(c) + " (ms)",
+          number_text(p99, 1), "–", "–", kEditMs.text, verdict(true, p99, kEditMs));
     }
   }
   return rows;
@@ -119,8 +119,8 @@ std::string read_with_edit_rows(const CsvTable& web, const std::vector<std::stri
       std::string what =
           std::string("Web p99 latency with --edit, ") + k.label + ", " + level_text(c) + " (ms)";
       if (!measured) {
-        rows += table_row(what, number_text(with / 1000, 1), "–", "–", kSameRatio.text,
-                          "not measured");
+        rows +=
+            table_row(what, number_text(with / 1000, 1), "–", "–", kSameRatio.text, "not measured");
         continue;
       }
       double ratio = static_cast<long long>(with / without * 100 + 0.5) / 100.0;

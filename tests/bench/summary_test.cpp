@@ -368,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
              "| Web p99 latency with --edit, term API, 64 connections (ms) | 15.0 | 12.5 | 1.20 | "
              "≤ 1.10 | **missed** |",
              "| Web edit p99 latency, add a term, 16 connections (ms) | 9.0 | – | – | ≤ 20 | met |",
-             "| Web edit p99 latency, relate two terms (checked for a cycle), 16 connections (ms) | "
+             "| Web edit p99 latency, relate two terms (checked for a cycle), 16 connections (ms) "
+             "| "
              "21.0 | – | – | ≤ 20 | **missed** |",
              "| edit: relate | 16 | 9.00 | 21.00 | 1000 |",
              "| Web service peak resident memory, 1000000 terms, 64 connections (MiB) | 60.0 | – | "
