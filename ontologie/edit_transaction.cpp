@@ -46,24 +46,26 @@ bool transactional_now(Database& db, const Layout& layout) {
 
 // The edit's entry in the record of changes, within its transaction or
 // locks: everything change writes is one entry, by its author.
-void recorded(Database& db, const Layout& layout, const Author& author,
-              const std::function<void(bool)>& change) {
+long long recorded(Database& db, const Layout& layout, const Author& author,
+                   const std::function<void(bool)>& change) {
   ChangeNote note;
   note.kind = ChangeKind::edit;
   note.person = author.person;
   Change entry(db, layout, note, Unit::callers);
   change(entry.transactional());
   entry.commit();
+  return entry.id();
 }
 
-void in_transaction(Database& db, const Layout& layout, const Author& author,
-                    const std::optional<Expected>& expected, Reads reads,
-                    const std::function<void(bool)>& change) {
+long long in_transaction(Database& db, const Layout& layout, const Author& author,
+                         const std::optional<Expected>& expected, Reads reads,
+                         const std::function<void(bool)>& change) {
   if (reads == Reads::locking || expected) db.execute(sql::serializable_next_transaction());
   Transaction transaction(db);
   check_expected(db, layout, expected);
-  recorded(db, layout, author, change);
+  long long id = recorded(db, layout, author, change);
   transaction.commit();
+  return id;
 }
 
 // Runs work, then undo (also when work throws; a failure of undo then
@@ -81,33 +83,32 @@ void undone_after(Database& db, const std::string& undo, const std::function<voi
   db.execute(undo);
 }
 
-void under_locks(Database& db, const Layout& layout, const Author& author,
-                 const std::optional<Expected>& expected, const std::function<void(bool)>& change) {
+long long under_locks(Database& db, const Layout& layout, const Author& author,
+                      const std::optional<Expected>& expected,
+                      const std::function<void(bool)>& change) {
   if (db.number(sql::take_edit_lock(db.quote(db.name()), kEditLockWait)) != 1) {
     throw Error(ErrorKind::database_unavailable, "another edit took too long; try again");
   }
+  long long id = 0;
   undone_after(db, sql::release_edit_lock(db.quote(db.name())), [&] {
     check_expected(db, layout, expected);
     db.execute(lock_tables_for_change(db, layout));
-    undone_after(db, sql::unlock_tables(), [&] { recorded(db, layout, author, change); });
+    undone_after(db, sql::unlock_tables(), [&] { id = recorded(db, layout, author, change); });
   });
+  return id;
 }
 
 }  // namespace
 
-void run_edit(Database& db, const Layout& layout, const Author& author,
-              const std::optional<Expected>& expected, Reads reads,
-              const std::function<void(bool)>& change) {
+long long run_edit(Database& db, const Layout& layout, const Author& author,
+                   const std::optional<Expected>& expected, Reads reads,
+                   const std::function<void(bool)>& change) {
   name_author(db, author);
   const bool transactional = transactional_now(db, layout);
   for (int attempt = 1;; ++attempt) {
     try {
-      if (transactional) {
-        in_transaction(db, layout, author, expected, reads, change);
-      } else {
-        under_locks(db, layout, author, expected, change);
-      }
-      return;
+      if (transactional) return in_transaction(db, layout, author, expected, reads, change);
+      return under_locks(db, layout, author, expected, change);
     } catch (const Error& error) {
       bool again = error.kind() == ErrorKind::database_refused &&
                    settings::lock_conflict(db.failure_code()) &&

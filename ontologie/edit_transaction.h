@@ -25,16 +25,19 @@ enum class Reads {
 };
 
 // Checks expected (edit_checks.h) and runs change, the checks and the
-// writes of one edit, telling it whether the tables take transactions. On tables with transactions
-// both run in one, with locking reads wherever expected names a version. On tables without, edits
-// wait for each other on a named lock, and the tables are locked for writing while change runs
-// (expected is checked just before: its query names a table more than once, which a locked table
-// does not allow). A lock conflict (a deadlock, a lock wait that timed out) runs change again from
-// its start, a few times, before the failure is raised; any other exception rolls back and passes
-// through.
-void run_edit(Database& db, const Layout& layout, const Author& author,
-              const std::optional<Expected>& expected, Reads reads,
-              const std::function<void(bool transactional)>& change);
+// writes of one edit, telling it whether the tables take transactions. On
+// tables with transactions both run in one, with locking reads where reads
+// or expected call for them. On tables without, edits wait for each other
+// on a named lock, and the tables are locked for writing while change runs
+// (expected is checked just before: its query names a table more than
+// once, which a locked table does not allow). A lock conflict (a deadlock,
+// a lock wait that timed out) runs change again from its start, a few
+// times, before the failure is raised; any other exception rolls back and
+// passes through. Returns the edit's entry in the record of changes, 0
+// where the record is off.
+long long run_edit(Database& db, const Layout& layout, const Author& author,
+                   const std::optional<Expected>& expected, Reads reads,
+                   const std::function<void(bool transactional)>& change);
 
 }  // namespace ontologie
 

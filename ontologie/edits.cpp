@@ -122,10 +122,11 @@ EditResult add_term(Database& db, const Layout& layout, const std::string& text,
                     const Author& author, const std::optional<Expected>& expected) {
   check_storable(layout, text);
   EditResult result;
-  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
+  long long entry = run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     if (stored_id(db, layout, text)) throw stored_already(text);
     refused_as_duplicate([&] { insert_term(db, layout, text); }, db, stored_already(text));
   });
+  result.entry = entry;
   return result;
 }
 
@@ -134,7 +135,7 @@ EditResult add_relation(Database& db, const Layout& layout, const std::string& g
                         const std::optional<Expected>& expected) {
   if (general == specific) throw WouldCloseCycle({general, general});
   EditResult result;
-  run_edit(db, layout, author, expected, Reads::locking, [&](bool transactional) {
+  long long entry = run_edit(db, layout, author, expected, Reads::locking, [&](bool transactional) {
     result = EditResult();
     std::optional<TermId> general_id = stored_id(db, layout, general);
     std::optional<TermId> specific_id = stored_id(db, layout, specific);
@@ -154,13 +155,14 @@ EditResult add_relation(Database& db, const Layout& layout, const std::string& g
         Error(ErrorKind::conflict,
               "the relation " + relation_text(general, specific) + " is stored already"));
   });
+  result.entry = entry;
   return result;
 }
 
 EditResult remove_relation(Database& db, const Layout& layout, const std::string& general,
                            const std::string& specific, const Author& author,
                            const std::optional<Expected>& expected) {
-  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
+  long long entry = run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     TermId g = one_id(db, layout, general);
     TermId s = one_id(db, layout, specific);
     if (db.execute(sql::delete_relation(layout, g, s)) == 0) {
@@ -168,7 +170,9 @@ EditResult remove_relation(Database& db, const Layout& layout, const std::string
                   "no relation " + relation_text(general, specific) + " is stored");
     }
   });
-  return {};
+  EditResult done;
+  done.entry = entry;
+  return done;
 }
 
 EditResult rename_term(Database& db, const Layout& layout, const std::string& term,
@@ -176,19 +180,21 @@ EditResult rename_term(Database& db, const Layout& layout, const std::string& te
                        const std::optional<Expected>& expected) {
   check_storable(layout, new_text);
   if (new_text == term) throw Error(ErrorKind::bad_input, term + " has that name already");
-  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
+  long long entry = run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     TermId id = one_id(db, layout, term);
     if (stored_id(db, layout, new_text)) throw stored_already(new_text);
     refused_as_duplicate([&] { db.execute(sql::rename_term(layout, id, db.quote(new_text))); }, db,
                          stored_already(new_text));
   });
-  return {};
+  EditResult done;
+  done.entry = entry;
+  return done;
 }
 
 EditResult remove_term(Database& db, const Layout& layout, const std::string& term,
                        const Author& author, const std::optional<Expected>& expected) {
   EditResult result;
-  run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
+  long long entry = run_edit(db, layout, author, expected, Reads::snapshot, [&](bool) {
     result = EditResult();
     TermId id = one_id(db, layout, term);
     for (const Step& step : steps_to_terms(db, layout, Direction::UP, {id})) {
@@ -201,6 +207,7 @@ EditResult remove_term(Database& db, const Layout& layout, const std::string& te
     db.execute(sql::delete_relations_at(layout, layout.specific, id));
     db.execute(sql::delete_term(layout, id));
   });
+  result.entry = entry;
   return result;
 }
 

@@ -77,9 +77,11 @@ class TermChanged : public Error {
   std::optional<TermView> now_;
 };
 
-// What an edit did beyond what was asked: the terms it created (the new
-// side of a relation), the relations it removed (with a term).
+// What an edit did beyond what was asked: its entry in the record (which
+// revert_entry undoes), the terms it created (the new side of a relation),
+// the relations it removed (with a term).
 struct EditResult {
+  long long entry = 0;  // the edit's entry in the record of changes; 0: the record is off
   std::vector<std::string> created;
   std::vector<std::pair<std::string, std::string>> removed_relations;  // general, specific
 };

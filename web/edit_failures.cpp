@@ -25,6 +25,7 @@ EditFailure current_edit_failure() {
   } catch (const ontologie::Error& e) {
     if (e.kind() == ontologie::ErrorKind::conflict) {
       failure.reply = {409, e.what(), std::nullopt};
+      failure.details = e.details();
     } else {
       failure.reply = current_failure();
     }

@@ -22,6 +22,7 @@ struct EditFailure {
   std::vector<std::string> cycle;          // the path a relation would close
   bool changed = false;                    // the term changed since it was shown
   std::optional<ontologie::TermView> now;  // ...and is now this (none: removed)
+  std::vector<std::string> details;        // what stands in the way, each a line
 };
 
 // The failure of the exception being handled (call only in a catch block).

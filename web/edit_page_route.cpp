@@ -46,6 +46,11 @@ void refusal_page(Site& site, const PathParams& params, httplib::Response& respo
       values["cycle"][i]["after_first"] = true;
   }
   if (failure.changed) values["changed"] = changed_values(failure);
+  if (!failure.details.empty()) {
+    nlohmann::json details = nlohmann::json::array();
+    for (const std::string& line : failure.details) details.push_back(visible(line));
+    values["details"] = details;
+  }
   if (failure.reply.term) {
     try {
       std::vector<std::string> near;

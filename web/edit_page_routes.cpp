@@ -8,9 +8,13 @@
 //   POST /term/T/broader/U/remove, ...    remove that relation
 //   POST /term/T/rename                   rename T
 //   GET, POST /term/T/remove              the confirmation, and the removal
+//   POST /changes/N/undo                  undo the visitor's own entry N
+#include "ontologie/changes.h"
 #include "ontologie/edits.h"
+#include "ontologie/revert.h"
 #include "web/edit_routes.h"
 #include "web/form.h"
+#include "web/gate.h"
 #include "web/page_values.h"
 #include "web/replies.h"
 #include "web/request_params.h"
@@ -38,10 +42,13 @@ std::optional<ontologie::Expected> expected_from(const Form& form, const std::st
   return ontologie::Expected{term, version};
 }
 
-std::string done_target(const std::string& term, const std::string& done,
-                        const std::string& other) {
-  std::string target = term_href(term) + "?done=" + done;
-  return other.empty() ? target : target + "&other=" + percent_encode(other);
+// The page after an edit: the term's (or home, for no term), saying what
+// was done, and with the edit's entry, which that page offers to undo.
+std::string done_target(const std::string& term, const std::string& done, const std::string& other,
+                        long long entry) {
+  std::string target = (term.empty() ? std::string("/") : term_href(term)) + "?done=" + done;
+  if (!other.empty()) target += "&other=" + percent_encode(other);
+  return entry > 0 ? target + "&entry=" + std::to_string(entry) : target;
 }
 
 class EditPages {
@@ -51,10 +58,10 @@ class EditPages {
   void add_term(const httplib::Request& request, httplib::Response& response, const PathParams&) {
     Form form = checked_form(request);
     std::string term = form.text("term");
-    edit([&](Database& db, const Layout& layout) {
-      ontologie::add_term(db, layout, term, current_author());
+    ontologie::EditResult done = edit([&](Database& db, const Layout& layout) {
+      return ontologie::add_term(db, layout, term, current_author());
     });
-    see_other(response, done_target(term, "created", ""));
+    see_other(response, done_target(term, "created", "", done.entry));
   }
 
   void add_broader(const httplib::Request& request, httplib::Response& response,
@@ -110,20 +117,48 @@ class EditPages {
     const std::string& term = params.at("term");
     Form form = checked_form(request);
     std::string name = form.text("name");
-    edit([&](Database& db, const Layout& layout) {
-      ontologie::rename_term(db, layout, term, name, current_author(), expected_from(form, term));
+    ontologie::EditResult done = edit([&](Database& db, const Layout& layout) {
+      return ontologie::rename_term(db, layout, term, name, current_author(),
+                                    expected_from(form, term));
     });
-    see_other(response, done_target(name, "renamed", term));
+    see_other(response, done_target(name, "renamed", term, done.entry));
   }
 
   void remove(const httplib::Request& request, httplib::Response& response,
               const PathParams& params) {
     const std::string& term = params.at("term");
     Form form = checked_form(request);
-    edit([&](Database& db, const Layout& layout) {
-      ontologie::remove_term(db, layout, term, current_author(), expected_from(form, term));
+    ontologie::EditResult done = edit([&](Database& db, const Layout& layout) {
+      return ontologie::remove_term(db, layout, term, current_author(), expected_from(form, term));
     });
-    see_other(response, "/?done=removed&other=" + percent_encode(term));
+    see_other(response, done_target("", "removed", term, done.entry));
+  }
+
+  // POST /changes/{entry}/undo: the visitor's own edit undone, as a new
+  // entry; back to the page the form was on.
+  void undo(const httplib::Request& request, httplib::Response& response,
+            const PathParams& params) {
+    Form form = checked_form(request);
+    const std::string& number = params.at("entry");
+    if (number.empty() || number.size() > 18 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+      throw BadRequest("entry: the number of an entry of the record");
+    }
+    long long id = std::stoll(number);
+    const std::string& person = current_visitor().user->name;
+    site_.writer().with(
+        [&](Database& db, const Layout& layout) {
+          ontologie::ChangeEntry entry = ontologie::change_entry(db, id, 0);
+          if (entry.person != person) {
+            throw Forbidden("only your own changes are undone here; ontologie revert undoes any");
+          }
+          ontologie::revert_entry(db, layout, id, person);
+        },
+        false);
+    site_.forget_overview();
+    std::string next = safe_return(form.text("next"));
+    see_other(response, next + (next.find('?') == std::string::npos ? "?" : "&") +
+                            "done=undone&other=" + number);
   }
 
  private:
@@ -136,35 +171,37 @@ class EditPages {
   // Runs work on the writer's connection, once: an edit that failed for
   // the connection may or may not have been committed, and is not sent
   // again.
-  void edit(const std::function<void(Database&, const Layout&)>& work) {
-    site_.writer().with(work, false);
+  ontologie::EditResult edit(
+      const std::function<ontologie::EditResult(Database&, const Layout&)>& work) {
+    ontologie::EditResult result;
+    site_.writer().with([&](Database& db, const Layout& layout) { result = work(db, layout); },
+                        false);
     site_.forget_overview();
+    return result;
   }
 
   void relate(const httplib::Request& request, httplib::Response& response, const std::string& term,
               bool broader) {
     Form form = checked_form(request);
     std::string other = form.text("term");
-    ontologie::EditResult result;
-    edit([&](Database& db, const Layout& layout) {
-      result = ontologie::add_relation(db, layout, broader ? other : term, broader ? term : other,
-                                       form.ticked("create"), current_author(),
-                                       expected_from(form, term));
+    ontologie::EditResult result = edit([&](Database& db, const Layout& layout) {
+      return ontologie::add_relation(db, layout, broader ? other : term, broader ? term : other,
+                                     form.ticked("create"), current_author(),
+                                     expected_from(form, term));
     });
-    see_other(response, done_target(term,
-                                    std::string(broader ? "broader" : "narrower") +
-                                        (result.created.empty() ? "" : "-new"),
-                                    other));
+    std::string done =
+        std::string(broader ? "broader" : "narrower") + (result.created.empty() ? "" : "-new");
+    see_other(response, done_target(term, done, other, result.entry));
   }
 
   void unrelate(const httplib::Request& request, httplib::Response& response,
                 const std::string& term, const std::string& other, bool broader) {
     Form form = checked_form(request);
-    edit([&](Database& db, const Layout& layout) {
-      ontologie::remove_relation(db, layout, broader ? other : term, broader ? term : other,
-                                 current_author(), expected_from(form, term));
+    ontologie::EditResult done = edit([&](Database& db, const Layout& layout) {
+      return ontologie::remove_relation(db, layout, broader ? other : term, broader ? term : other,
+                                        current_author(), expected_from(form, term));
     });
-    see_other(response, done_target(term, "unrelated", other));
+    see_other(response, done_target(term, "unrelated", other, done.entry));
   }
 
   Site& site_;
@@ -184,6 +221,7 @@ std::string notice_text(const httplib::Request& request) {
   if (done == "unrelated") return "Removed the relation to " + other + ".";
   if (done == "renamed") return "Renamed from " + other + ".";
   if (done == "removed") return "Removed " + other + " and its relations.";
+  if (done == "undone") return "Undid the change of entry " + other + ".";
   return "";
 }
 
@@ -221,8 +259,21 @@ nlohmann::json optional_text(const std::string& text) {
   return text.empty() ? nlohmann::json(false) : nlohmann::json(text);
 }
 
-nlohmann::json edit_notice(const httplib::Request& request) {
-  return optional_text(notice_text(request));
+void add_edit_notice(nlohmann::json& values, const httplib::Request& request) {
+  std::string notice = notice_text(request);
+  values["notice"] = optional_text(notice);
+  if (notice.empty() || !request.has_param("entry")) return;
+  std::string entry = request.get_param_value("entry");
+  if (entry.empty() || entry.size() > 18 ||
+      entry.find_first_not_of("0123456789") != std::string::npos) {
+    return;
+  }
+  // Back to this page, without the notice, once it is undone.
+  std::string path = request.target.substr(0, request.target.find('?'));
+  values["undo"] = {{"action", "/changes/" + entry + "/undo"},
+                    {"csrf", current_visitor().csrf()},
+                    {"next", path},
+                    {"entry", entry}};
 }
 
 void add_home_edit_values(nlohmann::json& values) {
@@ -251,6 +302,7 @@ void add_edit_page_routes(Routes& routes, Site& site, Access& access) {
   routes.add("POST", "/term/{term}/rename", bind(&EditPages::rename));
   routes.add("POST", "/term/{term}/remove", bind(&EditPages::remove));
   routes.get("/term/{term}/remove", bind(&EditPages::confirm_removal));
+  routes.add("POST", "/changes/{entry}/undo", bind(&EditPages::undo));
 }
 
 }  // namespace web

@@ -38,8 +38,10 @@ void add_account_routes(Routes& routes, Site& site, Access& access);
 void add_edit_values(nlohmann::json& values, const ontologie::TermView& view);
 
 // The notice of a page shown after an edit (its ?done=), for a visitor
-// who edits; false otherwise (an empty text would still show its box).
-nlohmann::json edit_notice(const httplib::Request& request);
+// who edits, as values["notice"] (false otherwise: an empty text would
+// still show its box), with values["undo"], the form that undoes the
+// edit's entry (its ?entry=).
+void add_edit_notice(nlohmann::json& values, const httplib::Request& request);
 
 // text, or false for none: how a template's optional text is given.
 nlohmann::json optional_text(const std::string& text);

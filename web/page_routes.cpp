@@ -99,7 +99,7 @@ void home(Site& site, const httplib::Request& request, httplib::Response& respon
   values["alternates"] = alternates("/term");
   if (site.editing()) {
     add_home_edit_values(values);
-    values["notice"] = edit_notice(request);
+    add_edit_notice(values, request);
   }
   html(response, render_page("home", "Ontology", values));
 }
@@ -174,7 +174,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values["is_leaf"] = view.narrower.empty();
     if (site.editing()) add_edit_values(values, view);
   });
-  if (site.editing()) values["notice"] = edit_notice(request);
+  if (site.editing()) add_edit_notice(values, request);
   values["alternates"] = alternates(term_href(text));
   html(response, render_page("term", visible(text), values));
 }

@@ -112,7 +112,7 @@ browserTest("editing", {
       check((await text(page, "header .account")).includes("Signed in as alice (editor)"), "alice is not signed in");
 
       await submitWith(page, "#new-term", "lion");
-      check(page.url().endsWith("/term/lion?done=created"), "adding a term led to " + page.url());
+      check(page.url().includes("/term/lion?done=created"), "adding a term led to " + page.url());
       check((await text(page, ".notice")).includes("Added this term"), "no notice of the new term");
       await t.axe(page, "term page with forms");
       await t.screenshot(page, "term-with-forms");
@@ -130,6 +130,20 @@ browserTest("editing", {
       await Promise.all([page.waitForNavigation(), page.keyboard.press("Enter")]);
       check((await text(page, ".notice")).includes("the new term cub"), "cub was not added as a new term");
       check(termCount(t, "cub") === 1, "cub is not stored");
+    },
+
+    "the Undo button takes the editor's last change back": async (t) => {
+      const page = await t.newPage("undo");
+      await signIn(page, t.base, "alice");
+      await page.goto(t.base + "/term/tiger");
+      await submitWith(page, "#add-narrower", "cub");
+      check((await text(page, ".notice")) === "Added cub as a narrower term.", "cub is not narrower");
+      await t.axe(page, "term page after an edit");
+      await t.screenshot(page, "undo-offered");
+      await tabToAndPress(page, ".notice-row button");
+      check((await text(page, ".notice")).startsWith("Undid the change of entry"), "no notice of the undo");
+      check(!(await text(page, "section[aria-labelledby=narrower-heading]")).includes("cub"),
+        "cub is still narrower after the undo");
     },
 
     "a relation that would close a cycle is refused with its path": async (t) => {

@@ -8,7 +8,10 @@
 #include <atomic>
 #include <thread>
 
+#include "ontologie/changes.h"
+#include "ontologie/history.h"
 #include "ontologie/queries.h"
+#include "ontologie/revert.h"
 #include "ontologie/settings.h"
 #include "tests/ontologie/fixture.h"
 
@@ -256,6 +259,25 @@ TEST_P(EditsTest, TwoEditsAtOnceNeverCloseACycleTogether) {
   two.join();
   EXPECT_EQ(first + second, kPairs);
   EXPECT_TRUE(check_findings(conn(), layout()).empty());
+}
+
+TEST_P(EditsTest, EachEditIsOneEntryOfTheRecordByItsAuthorAndCanBeUndone) {
+  add_term("animal");
+  add_term("cat");
+  add_relation("animal", "cat");
+  EXPECT_EQ(ontologie::add_term(conn(), layout(), "dog", kAuthor).entry, 0);  // no record yet
+  enable_record(conn(), layout(), "");
+  EditResult removed = ontologie::remove_term(conn(), layout(), "cat", kAuthor);
+  ASSERT_GT(removed.entry, 0);
+  ChangeEntry entry = change_entry(conn(), removed.entry, 10);
+  EXPECT_EQ(entry.person, "alice");
+  EXPECT_EQ(entry.kind, "edit");
+  EXPECT_EQ(entry.counts.terms_removed, 1);
+  EXPECT_EQ(entry.counts.relations_removed, 1);
+  EditResult added = ontologie::add_relation(conn(), layout(), "animal", "dog", false, kAuthor);
+  EXPECT_GT(added.entry, removed.entry);
+  revert_entry(conn(), layout(), removed.entry, "alice");
+  EXPECT_EQ(relations(), "animal>cat animal>dog ");
 }
 
 TEST_P(EditsTest, TwoAddsOfOneTextAtOnceStoreItOnceAndRefuseTheOther) {

@@ -8,6 +8,8 @@
 
 #include "accounts/secrets.h"
 #include "accounts/sessions.h"
+#include "ontologie/history.h"
+#include "ontologie/layout.h"
 #include "tests/web/editing_fixture.h"
 
 namespace {
@@ -235,6 +237,40 @@ TEST_P(EditGuards, WithoutEditThereIsNoWriteRoute) {
   EXPECT_EQ(api("PATCH", "/api/v1/terms/cat", token, R"({"term":"dog"})")->status, 404);
   EXPECT_EQ(request("GET", "/term/cat")->body.find("Sign in"), std::string::npos);
   EXPECT_FALSE(stored("dog"));
+}
+
+TEST_P(EditGuards, AnEditorUndoesTheirOwnEditOnlyAndARefusalSaysWhy) {
+  ontologie::enable_record(*conn, tool_layout() ? ontologie::kToolLayout : ontologie::kServerLayout,
+                           "");
+  add_account("bob", Role::editor);
+  serve();
+  std::string alice = sign_in("alice");
+  std::string bob = sign_in("bob");
+  httplib::Result added = post_form("/term/cat/broader", alice, {{"term", "animal"}});
+  ASSERT_EQ(added->status, 303);
+  std::string location = added->get_header_value("Location");
+  std::size_t at = location.find("&entry=");
+  ASSERT_NE(at, std::string::npos) << location;
+  std::string entry = location.substr(at + 7);
+  httplib::Result page = request("GET", location, {{"Cookie", "ontologie_session=" + alice}});
+  EXPECT_NE(page->body.find("action=\"/changes/" + entry + "/undo\""), std::string::npos)
+      << page->body;
+  // Not bob's to undo, nor a form of another session's.
+  EXPECT_EQ(post_form("/changes/" + entry + "/undo", bob, {{"next", "/term/cat"}})->status, 403);
+  EXPECT_EQ(post_form("/changes/" + entry + "/undo", alice,
+                      {{"next", "/term/cat"}, {"csrf", csrf_of(bob)}})
+                ->status,
+            403);
+  EXPECT_EQ(relations(), "animal>cat ");
+  httplib::Result undone = post_form("/changes/" + entry + "/undo", alice, {{"next", "/term/cat"}});
+  EXPECT_EQ(undone->status, 303);
+  EXPECT_EQ(undone->get_header_value("Location"), "/term/cat?done=undone&other=" + entry);
+  EXPECT_EQ(relations(), "");
+  // Undone once, the entry is in the way of undoing it again.
+  httplib::Result again = post_form("/changes/" + entry + "/undo", alice, {{"next", "/term/cat"}});
+  EXPECT_EQ(again->status, 409);
+  EXPECT_NE(again->body.find("cannot be undone"), std::string::npos) << again->body;
+  EXPECT_EQ(relations(), "");
 }
 
 TEST_P(EditGuards, WithLoginToReadOnlyThoseSignedInRead) {
