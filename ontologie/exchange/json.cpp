@@ -131,20 +131,20 @@ class ConceptsHandler : public nlohmann::json_sax<json> {
     if (depth_ == 3) key_.clear();
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    std::string what = e.what();
-    size_t cut = what.find(": ");
-    error_ = cut == std::string::npos ? what : what.substr(cut + 2);
-    // The parser's message holds the token it read, between single quotes,
-    // as the file has it (it may be long, or hold bytes that are no text),
-    // perhaps followed by what it expected, in quotes of its own.
-    size_t expected = error_.rfind("; expected ");
-    size_t from = error_.find('\'');
-    size_t to = error_.rfind('\'', expected == std::string::npos ? expected : expected - 1);
-    if (from != std::string::npos && to != std::string::npos && to > from)
-      error_ = error_.substr(0, from) +
-               exchange::quoted(std::string_view(error_).substr(from + 1, to - from - 1)) +
-               error_.substr(to + 1);
+  bool parse_error(std::size_t, const std::string& last_token,
+                   const nlohmann::detail::exception& e) override {
+    // The parser's message holds the token it read last between single
+    // quotes, as the file has it: it may be long, or hold bytes that are no
+    // text (or even words of a message).
+    const std::string what = e.what();
+    const std::string token = "'" + last_token + "'";
+    const size_t at = what.find(token);
+    std::string before = at == std::string::npos ? what : what.substr(0, at);
+    const size_t cut = before.find(": ");
+    if (cut != std::string::npos) before = before.substr(cut + 2);
+    error_ = at == std::string::npos
+                 ? before
+                 : before + exchange::quoted(last_token) + what.substr(at + token.size());
     return false;
   }
 
