@@ -35,6 +35,7 @@ struct ServeArguments {
   int threads = 64;
   std::size_t connections = 10000;
   std::size_t per_address = 1000;
+  int reply_seconds = 120;
   std::vector<std::string> hosts;
   std::string base_uri;
   web::AccessOptions access;
@@ -72,6 +73,11 @@ CommandAction add_serve(CLI::App& command) {
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   command
+      .add_option("--reply-seconds", arguments->reply_seconds,
+                  "seconds a reply (an export's too) may take to reach its client")
+      ->check(CLI::Range(1, 86400))
+      ->capture_default_str();
+  command
       .add_option("--allow-host", arguments->hosts,
                   "a further name the service may be reached by (Host header)")
       ->type_name("NAME");
@@ -101,6 +107,7 @@ CommandAction add_serve(CLI::App& command) {
     options.threads = arguments->threads;
     options.connections = arguments->connections;
     options.connections_per_address = arguments->per_address;
+    options.reply_seconds = arguments->reply_seconds;
     options.allowed_hosts = arguments->hosts;
     options.base_uri = arguments->base_uri;
     options.database = {ctx.options().database, ctx.options().layout, "ontologie serve"};

@@ -46,7 +46,11 @@ struct ClientConnection {
   std::list<ClientConnection*>::iterator timer;
   Clock::time_point deadline;
 
-  bool keep = false;  // the worker's answer: the connection may carry another request
+  // The worker's answer: the connection may carry another request; or its
+  // reply could not be written whole, and what is left of it in the
+  // socket is to be dropped, not sent to a client too slow for it.
+  bool keep = false;
+  bool cut_off = false;
 };
 
 }  // namespace web

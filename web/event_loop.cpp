@@ -269,14 +269,17 @@ void EventLoop::hand_to_worker(ClientConnection* c) {
 // On a worker: answers the request and hands the connection back.
 void EventLoop::serve(ClientConnection* c) {
   c->keep = false;
+  c->cut_off = false;
   char next = 0;
   // A client that has closed since it sent the request is not answered.
   bool there = !c->client->gone() && ::recv(c->fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
   if (there && !stopping_) {
     RequestStream stream(c->fd, std::string_view(c->input).substr(0, c->request_bytes), c->peer_ip,
-                         c->peer_port, *c->client, limits_.each_write);
+                         c->peer_port, *c->client,
+                         RequestStream::WriteBounds{limits_.each_write, limits_.whole_reply});
     bool last = c->served + 1 >= limits_.requests_per_connection || stopping_;
     c->keep = server_.serve(stream, c->client, last);
+    c->cut_off = stream.write_failed();
   } else if (!there) {
     const Framing& framing = c->framer.read(c->input);
     log_request(framing.method, framing.target, kClientGoneStatus, Clock::now() - c->request_start);
@@ -300,6 +303,8 @@ void EventLoop::take_back() {
     --in_workers_;
     if (stopping_ || c->client->gone()) {
       close(c);
+    } else if (c->cut_off) {
+      reset(c);
     } else if (!c->keep) {
       linger(c);
     } else {
@@ -353,6 +358,15 @@ int EventLoop::wait_ms(Clock::time_point now) const {
   }
   auto left = std::chrono::duration_cast<milliseconds>(next - now).count() + 1;
   return static_cast<int>(std::max<long long>(left, 0));
+}
+
+// Closes at once with a reset, dropping what the socket still holds.
+void EventLoop::reset(ClientConnection* c) {
+  struct linger abort {
+    1, 0
+  };
+  setsockopt(c->fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  close(c);
 }
 
 void EventLoop::close(ClientConnection* c) {

@@ -32,8 +32,10 @@ struct LoopLimits {
   std::chrono::milliseconds idle{5000};
   // From a request's first byte to its last.
   std::chrono::milliseconds whole_request{5000};
-  // A write of a reply that the client takes nothing of.
+  // A write of a reply that the client takes nothing of, and a whole
+  // reply (a streamed export's too).
   std::chrono::milliseconds each_write{5000};
+  std::chrono::milliseconds whole_reply{120000};
   // After a refused request, for its reply to reach the client before
   // the connection closes.
   std::chrono::milliseconds linger{2000};
@@ -81,6 +83,7 @@ class EventLoop {
   void resume(ClientConnection* c);
   void refuse(ClientConnection* c, int status, const std::string& reason);
   void linger(ClientConnection* c);
+  void reset(ClientConnection* c);
   void expire(Clock::time_point now);
   int wait_ms(Clock::time_point now) const;
   void close(ClientConnection* c);

@@ -29,17 +29,25 @@ bool wait_writable(int sock, std::chrono::milliseconds wait) {
 }  // namespace
 
 RequestStream::RequestStream(int sock, std::string_view request, const std::string& peer_ip,
-                             int peer_port, const ClientWatch& client,
-                             std::chrono::milliseconds each_write)
+                             int peer_port, const ClientWatch& client, const WriteBounds& bounds)
     : sock_(sock),
       request_(request),
       peer_ip_(peer_ip),
       peer_port_(peer_port),
       client_(client),
-      each_write_(each_write) {}
+      each_write_(bounds.each),
+      deadline_(std::chrono::steady_clock::now() + bounds.whole) {}
+
+// The wait for the socket to take more: a write's bound, or what is left
+// of the reply's, whichever is shorter (0 once the reply is out of time).
+std::chrono::milliseconds RequestStream::wait() const {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline_ - std::chrono::steady_clock::now());
+  return std::max(std::chrono::milliseconds(0), std::min(left, each_write_));
+}
 
 bool RequestStream::is_writable() const {
-  return !client_.gone() && wait_writable(sock_, each_write_);
+  return !client_.gone() && wait().count() > 0 && wait_writable(sock_, wait());
 }
 
 ssize_t RequestStream::read(char* ptr, size_t size) {
@@ -52,12 +60,12 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
 ssize_t RequestStream::write(const char* ptr, size_t size) {
   if (std::string_view(ptr, size) == kContinue) return static_cast<ssize_t>(size);
   for (;;) {
-    if (client_.gone()) break;
+    if (client_.gone() || wait().count() == 0) break;
     ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent >= 0) return sent;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) break;
-    if (!wait_writable(sock_, each_write_)) break;
+    if (!wait_writable(sock_, wait())) break;
   }
   write_failed_ = true;
   return -1;

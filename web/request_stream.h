@@ -18,12 +18,17 @@ namespace web {
 
 class RequestStream : public httplib::Stream {
  public:
+  // How long a reply may take to write.
+  struct WriteBounds {
+    std::chrono::milliseconds each;   // for the socket to take some of a write
+    std::chrono::milliseconds whole;  // for the whole reply, from the stream's making
+  };
+
   // request: the request's bytes, head and body, which outlive the
   // stream; peer_ip, peer_port: the client's address. A write fails once
-  // client says the client has gone, or when the socket takes nothing for
-  // each_write.
+  // client says the client has gone, or past either bound.
   RequestStream(int sock, std::string_view request, const std::string& peer_ip, int peer_port,
-                const ClientWatch& client, std::chrono::milliseconds each_write);
+                const ClientWatch& client, const WriteBounds& bounds);
 
   bool is_readable() const override { return next_ < request_.size(); }
   bool is_writable() const override;
@@ -45,7 +50,10 @@ class RequestStream : public httplib::Stream {
   int peer_port_;
   const ClientWatch& client_;
   std::chrono::milliseconds each_write_;
+  std::chrono::steady_clock::time_point deadline_;
   bool write_failed_ = false;
+
+  std::chrono::milliseconds wait() const;
 };
 
 }  // namespace web

@@ -92,6 +92,7 @@ LoopLimits loop_limits(const ServeOptions& options) {
   limits.idle = kKeepAlive;
   limits.requests_per_connection = kRequestsPerConnection;
   limits.per_address = options.connections_per_address;
+  limits.whole_reply = std::chrono::seconds(options.reply_seconds);
   std::size_t files = raise_open_file_limit();
   std::size_t kept = kDescriptorsBeside + kDescriptorsPerWorker * options.threads;
   std::size_t room = files > kept ? files - kept : 0;

@@ -21,6 +21,7 @@ struct ServeOptions {
   int threads = 64;
   std::size_t connections = 10000;             // client connections open at once
   std::size_t connections_per_address = 1000;  // of those, from one client address
+  int reply_seconds = 120;                     // for writing a whole reply
   std::vector<std::string> allowed_hosts;      // Host header values accepted besides the defaults
   std::string base_uri;  // the terms' IRIs are this and their segment; empty: from the Host
   ontologie::SessionOptions database;

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <set>
 #include <string>
@@ -173,6 +174,30 @@ TEST_P(ManyExports, BeyondABoundGet503AndStopWhenTheirClientsLeave) {
   }
   EXPECT_EQ(logged("export ended early"), static_cast<std::size_t>(streaming)) << service->log();
   EXPECT_EQ(running("UNION ALL", {}), 0u);
+}
+
+// A client that reads slowly but steadily, never so slowly that a write
+// waits long, still cannot keep an export going past the reply's bound.
+TEST_P(ManyExports, ASlowReaderIsCutOffAtTheRepliesBound) {
+  service = start_service(db->env(), {"--reply-seconds", "2"});
+  int sock = connect_raw(service->port());
+  ASSERT_GE(sock, 0);
+  std::string request = "GET /api/v1/export?format=ntriples HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_GT(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), 0);
+  // A MiB a second, fast enough that every write goes on, for 15 s at
+  // most: the export alone takes far longer at that pace.
+  bool closed = false;
+  std::size_t received = 0;
+  std::vector<char> block(256 * 1024);
+  for (int step = 0; step < 60 && !closed; ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ssize_t got = ::recv(sock, block.data(), block.size(), MSG_DONTWAIT);
+    if (got > 0) received += static_cast<std::size_t>(got);
+    closed = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
+  ::close(sock);
+  EXPECT_TRUE(closed) << received << " bytes read";
+  EXPECT_TRUE(service->wait_for_log("export ended early", 5000)) << service->log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ManyExports, ::testing::Values("server"), layout_name);
