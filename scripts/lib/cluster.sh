@@ -375,18 +375,29 @@ remove_isolation() {
 
 # The web services: each reads through the socket of HAProxy's frontend for
 # reads, as the account ontologie_web, which may only read the server's
-# tables.
+# tables; with --edit, each also writes through the writer's frontend as
+# the account ontologie.
 web_count() { cat "$dir/web" 2>/dev/null || echo 0; }
 
-start_web() {  # start_web N: web service N, once it accepts connections (30 s)
+start_web() {  # start_web N [--edit]: web service N, once it accepts connections (30 s)
   local program=${ONTOLOGIE_BUILD:-$root/build}/bin/ontologie pidfile="$dir/web$1.pid"
+  local options=()
   [ -x "$program" ] || die "no $program; build it (scripts/build) or set ONTOLOGIE_BUILD"
   port_free "$(web_port "$1")" || die "port $(web_port "$1"), of this cluster's range, is taken"
   (export ONTOLOGIE_DB_HOST=localhost ONTOLOGIE_DB_PORT ONTOLOGIE_DB_SOCKET \
      ONTOLOGIE_DB_USER=ontologie_web ONTOLOGIE_DB_NAME=ontologie ONTOLOGIE_DB_PASSWORD
    ONTOLOGIE_DB_PORT=$(db_read_frontend_port) ONTOLOGIE_DB_SOCKET=$(db_read_socket)
    read -r ONTOLOGIE_DB_PASSWORD <"$dir/web.password"
-   setsid "$program" serve --listen "127.0.0.1:$(web_port "$1")" </dev/null \
+   # Editing writes through the writer's frontend, as the account that may
+   # write; the pages of a visitor who edits read there too.
+   if [ "${2:-}" = --edit ]; then
+     export ONTOLOGIE_WRITE_DB_HOST=localhost ONTOLOGIE_WRITE_DB_SOCKET ONTOLOGIE_WRITE_DB_PORT \
+       ONTOLOGIE_WRITE_DB_USER=ontologie ONTOLOGIE_WRITE_DB_PASSWORD
+     ONTOLOGIE_WRITE_DB_SOCKET=$(db_socket) ONTOLOGIE_WRITE_DB_PORT=$(db_frontend_port)
+     read -r ONTOLOGIE_WRITE_DB_PASSWORD <"$dir/password"
+     options=(--edit)
+   fi
+   setsid "$program" serve --listen "127.0.0.1:$(web_port "$1")" "${options[@]}" </dev/null \
      >>"$dir/web$1.log" 2>&1 &
    echo $! >"$pidfile")
   for _ in $(seq 1 300); do

@@ -50,13 +50,14 @@ TestCluster::~TestCluster() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-std::string TestCluster::script(const std::string& action, int node,
-                                const std::string& argument) const {
+std::string TestCluster::script(const std::string& action, int node, const std::string& argument,
+                                const std::string& more) const {
   std::vector<std::string> argv = {"/bin/bash", testsupport::source_path("scripts/cluster"),
                                    action};
   if (node != 0) argv.push_back(std::to_string(node));
   argv.push_back(dir_);
   if (!argument.empty()) argv.push_back(argument);
+  if (!more.empty()) argv.push_back(more);
   testsupport::ProcessResult result = testsupport::run_program(argv, "", {}, kScriptTimeoutMs);
   if (result.status != 0 || result.timed_out) {
     throw std::runtime_error("scripts/cluster " + action + " failed: " + result.err);
@@ -69,8 +70,8 @@ void TestCluster::restart(int node) { script("restart", node); }
 void TestCluster::isolate(int node) { script("isolate", node); }
 void TestCluster::heal(int node) { script("heal", node); }
 
-std::vector<int> TestCluster::serve(int count) {
-  std::istringstream lines(script("serve", 0, std::to_string(count)));
+std::vector<int> TestCluster::serve(int count, bool edit) {
+  std::istringstream lines(script("serve", 0, std::to_string(count), edit ? "--edit" : ""));
   const std::string prefix = "http://127.0.0.1:";
   std::vector<int> ports;
   for (std::string line; std::getline(lines, line);) {

@@ -69,8 +69,9 @@ class TestCluster {
   void isolate(int node);
   void heal(int node);
   // scripts/cluster serve: count web services reading through HAProxy's
-  // frontend for reads; their ports.
-  std::vector<int> serve(int count);
+  // frontend for reads (with edit, writing through the writer's); their
+  // ports.
+  std::vector<int> serve(int count, bool edit = false);
 
   // Settings that point a program at HAProxy (node 0) or at node 1..3.
   testsupport::EnvOverrides env(int node = 0) const;
@@ -91,9 +92,9 @@ class TestCluster {
   std::string node_log(int node) const;
 
  private:
-  // scripts/cluster ACTION [N] DIR [ARGUMENT]; its standard output.
-  std::string script(const std::string& action, int node = 0,
-                     const std::string& argument = "") const;
+  // scripts/cluster ACTION [N] DIR [ARGUMENT [MORE]]; its standard output.
+  std::string script(const std::string& action, int node = 0, const std::string& argument = "",
+                     const std::string& more = "") const;
   std::string env_file(int node) const;  // node 0: HAProxy
   int port(int node) const;
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "accounts/secrets.h"
 #include "tests/cluster/test_cluster.h"
 #include "tests/support/server_process.h"
 #include "tests/web/web_fixture.h"
@@ -177,6 +178,79 @@ TEST(ClusterWeb, KilledNodeLeavesEveryPageAnsweredAndRejoinedNodeAgreesWithTheWr
   add(commands, "insrel page1 page2", "ok: relation added\n");
   EXPECT_TRUE(pages_agree(ports, writer->port(), 30000))
       << "the pages differ from the writer's after the rejoin";
+}
+
+// Signs in on the service at port as name; the session's token.
+std::string sign_in(int port, const std::string& name, const std::string& password) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(30);
+  std::string origin = "http://127.0.0.1:" + std::to_string(port);
+  httplib::Params form = {{"name", name}, {"password", password}};
+  httplib::Result result =
+      client.Post("/sign-in", {{"Host", "127.0.0.1:" + std::to_string(port)}, {"Origin", origin}},
+                  httplib::detail::params_to_query_str(form), "application/x-www-form-urlencoded");
+  if (!result || result->status != 303) return "";
+  std::string cookie = result->get_header_value("Set-Cookie");
+  return cookie.substr(18, cookie.find(';') - 18);
+}
+
+// An editor's edits through one service show at once on the pages that
+// the other gives the same editor: the session and the edit are the
+// writer's, and so are the editor's reads, whichever nodes the anonymous
+// pages read from.
+TEST(ClusterWeb, AnEditorsNextPageShowsTheEditOnEveryService) {
+  SKIP_WITHOUT_CLUSTER();
+  TestCluster cluster;
+  testsupport::EnvOverrides env = cluster.env(0);
+  env["ONTOLOGIE_PASSWORD_MEMORY_MIB"] = "19";
+  testsupport::ProcessResult added = testsupport::run_program(
+      {testsupport::bin_path("ontologie"), "user", "add", "alice", "--role", "editor"},
+      "a long password\n", env);
+  ASSERT_EQ(added.status, 0) << added.err;
+  std::vector<int> ports = cluster.serve(2, true);
+  std::string session = sign_in(ports[0], "alice", "a long password");
+  ASSERT_FALSE(session.empty());
+  std::string csrf = accounts::derived_token(session, "csrf");
+  // Writes beside the edits keep the other nodes' appliers busy, so that a
+  // read there would lag behind the writer, as under a real load.
+  ServerProcess server(cluster.server_on(0));
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&server, &stop, w] {
+      LineConnection commands(server.port());
+      for (int i = 0; !stop; ++i) {
+        commands.request("insterm load" + std::to_string(w) + "x" + std::to_string(i));
+      }
+    });
+  }
+  const int kEdits = 200;
+  int stale = 0;
+  for (int i = 0; i < kEdits; ++i) {
+    int from = ports[i % 2], to = ports[(i + 1) % 2];
+    std::string term = "fresh" + std::to_string(i);
+    httplib::Client writer("127.0.0.1", from);
+    httplib::Headers headers = {{"Host", "127.0.0.1:" + std::to_string(from)},
+                                {"Origin", "http://127.0.0.1:" + std::to_string(from)},
+                                {"Cookie", "ontologie_session=" + session}};
+    httplib::Params form = {{"term", term}, {"csrf", csrf}};
+    httplib::Result posted =
+        writer.Post("/terms", headers, httplib::detail::params_to_query_str(form),
+                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(posted->status, 303) << posted->body;
+    httplib::Client reader("127.0.0.1", to);
+    httplib::Result page = reader.Get(
+        "/term/" + term, {{"Host", "127.0.0.1"}, {"Cookie", "ontologie_session=" + session}});
+    ASSERT_TRUE(page);
+    if (page->status != 200 ||
+        page->body.find("Signed in as <strong>alice</strong>") == std::string::npos) {
+      ++stale;
+    }
+  }
+  stop = true;
+  for (auto& thread : writers) thread.join();
+  EXPECT_EQ(stale, 0) << stale << " of " << kEdits << " pages after an edit did not show it";
 }
 
 }  // namespace
