@@ -254,9 +254,28 @@ function skip(area, message) {
   process.exit(77);
 }
 
+// The browser named by ONTOLOGIE_CHROMIUM, or the first chromium on PATH:
+// it need not be Debian's.
+function chromiumPath() {
+  if (env.ONTOLOGIE_CHROMIUM) return env.ONTOLOGIE_CHROMIUM;
+  for (const dir of (env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir || ".", name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch (error) {
+        // not here
+      }
+    }
+  }
+  return "/usr/bin/chromium";
+}
+
+// Playwright turns chromium's sandbox off by itself, so no flag here
+// weakens it further.
 function launchBrowser(chromium) {
-  return chromium.launch({executablePath: env.ONTOLOGIE_CHROMIUM || "/usr/bin/chromium",
-    args: ["--no-sandbox", "--disable-dev-shm-usage"]});
+  return chromium.launch({executablePath: chromiumPath(), args: ["--disable-dev-shm-usage"]});
 }
 
 // What each step is given: the browser, the service's address, the proxy,
