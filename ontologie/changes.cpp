@@ -70,8 +70,12 @@ void complete(Database& db, std::vector<ChangeEntry>& entries,
     db.each_row(sql::first_rows(ids, row_limit),
                 [&](const Row& row) { by_id.at(row.number(0))->rows.push_back(read_row(row)); });
   }
-  for (ChangeEntry& entry : entries)
-    entry.more_rows = entry.row_count() - static_cast<long long>(entry.rows.size());
+  // The start of an enable entry is a row, but no change that counts.
+  for (ChangeEntry& entry : entries) {
+    long long counted = 0;
+    for (const ChangeRow& row : entry.rows) counted += row.action == "start" ? 0 : 1;
+    entry.more_rows = entry.row_count() - counted;
+  }
 }
 
 bool digits(const std::string& text, std::size_t from, std::size_t count) {
@@ -119,6 +123,20 @@ void parse_since(const std::string& text, ChangeFilter& filter) {
                     text);
   }
   filter.since_time = time;
+}
+
+std::set<std::string> stored_among(Database& db, const Layout& layout,
+                                   const std::vector<std::string>& texts) {
+  std::set<std::string> asked(texts.begin(), texts.end()), found;
+  if (asked.empty()) return found;
+  std::string list;
+  for (const std::string& text : asked) list += (list.empty() ? "" : ",") + db.quote(text);
+  // The column's collation may match more than the very bytes.
+  db.each_row(sql::terms_in(layout, list), [&](const Row& row) {
+    std::string text(row.text(0));
+    if (asked.count(text)) found.insert(text);
+  });
+  return found;
 }
 
 bool record_exists(Database& db) { return db.number(sql::record_table_count()) == 2; }

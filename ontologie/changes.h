@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,11 @@ std::optional<ChangeEntry> term_removal(Database& db, const std::string& text);
 // The latest row that adds, removes or renames the text (to it or away
 // from it), with its entry's number; none when the record holds none.
 std::optional<std::pair<long long, ChangeRow>> latest_row_of(Database& db, const std::string& text);
+
+// Those of texts that are stored as terms now, byte for byte; for marking
+// the terms of old entries that are gone.
+std::set<std::string> stored_among(Database& db, const Layout& layout,
+                                   const std::vector<std::string>& texts);
 
 // Whether the record's tables exist.
 bool record_exists(Database& db);

@@ -337,6 +337,11 @@ std::string latest_term_row(const std::string& text, bool as_new_text) {
          " AND action IN ('add_term', 'remove_term', 'rename_term')";
 }
 
+std::string terms_in(const Layout& layout, const std::string& quoted_list) {
+  return s("SELECT ") + layout.term + " FROM " + layout.terms + " WHERE " + layout.term + " IN (" +
+         quoted_list + ")";
+}
+
 std::string row_by_id(long long id) {
   return s("SELECT change_id, action, term_id, term, other_id, other_term FROM ") + kChangeRows +
          " WHERE id = " + std::to_string(id);

@@ -96,6 +96,8 @@ std::string all_rows(long long id);
 // (quoted), or with as_new_text that renames to it; and a row by number.
 std::string latest_term_row(const std::string& text, bool as_new_text);
 std::string row_by_id(long long id);
+// The stored texts among a list ('a','b') of quoted texts.
+std::string terms_in(const Layout& layout, const std::string& quoted_list);
 
 // Replay (record_replay.cpp): the latest entry of kind at or before upto,
 // or after `after` and before `before`; the start row of entry id; the rows

@@ -5,6 +5,8 @@
 #include "ontologie/browse.h"
 #include "ontologie/describe.h"
 #include "ontologie/queries.h"
+#include "web/change_routes.h"
+#include "web/change_values.h"
 #include "web/closures.h"
 #include "web/edit_routes.h"
 #include "web/embedded_files.h"
@@ -31,6 +33,9 @@ const std::size_t kSearchPageRows = 200;
 // no more than the most are looked for.
 const std::size_t kPathsShown = 3;
 const std::size_t kMostPaths = 50;
+// The latest entries of the record of changes on the home page, and a
+// term's on its own page.
+const std::size_t kRecentChanges = 5;
 
 // Stored terms that a visitor who asked for a missing one may have meant:
 // the same but for letter case, or a few edits away.
@@ -53,6 +58,13 @@ void failure_page(Site& site, httplib::Response& response, const FailureReply& f
     values["heading"] = failure.term ? "No such term" : "No such page";
     values["missing_term"] = failure.term.has_value();
   }
+  // A term that the record of changes saw go is no bare "not found".
+  if (failure.status == 404 && failure.term) {
+    try {
+      if (removed_term_page(site, response, *failure.term)) return;
+    } catch (...) {
+    }
+  }
   if (failure.status == 404 && failure.term) {
     // The page says what is missing even when no suggestion can be found.
     try {
@@ -72,18 +84,6 @@ void failure_page(Site& site, httplib::Response& response, const FailureReply& f
   response.set_content(render_page("error", title, values), "text/html; charset=utf-8");
 }
 
-RouteHandler page_route(Site& site, RouteHandler handler) {
-  return [&site, handler](const httplib::Request& request, httplib::Response& response,
-                          const PathParams& params) {
-    try {
-      handler(request, response, params);
-    } catch (...) {
-      failure_page(site, response, current_failure());
-    }
-    finish_reply(request, response);
-  };
-}
-
 void html(httplib::Response& response, const std::string& page) {
   response.set_content(page, "text/html; charset=utf-8");
 }
@@ -96,6 +96,10 @@ void home(Site& site, const httplib::Request& request, httplib::Response& respon
       {"top", neighbour_links(overview.top)},
       {"exports", export_links(nullptr)},
       {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
+  site.connections().with([&](Database& db, const Layout& layout) {
+    std::string changes = recent_changes_html(db, layout, nullptr, kRecentChanges);
+    if (!changes.empty()) values["changes"] = changes;
+  });
   values["alternates"] = alternates("/term");
   if (site.editing()) {
     add_home_edit_values(values);
@@ -164,6 +168,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values["exports"] = export_links(&text);
     values["picture"] = picture_values(db, layout, view, request);
     values["tree_href"] = "/tree?at=" + percent_encode(text);
+    values["term_query"] = percent_encode(text);
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);
     values["broader_more"] = view.broader_count > static_cast<long long>(view.broader.size());
@@ -173,6 +178,8 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values["is_top"] = view.broader.empty();
     values["is_leaf"] = view.narrower.empty();
     if (site.editing()) add_edit_values(values, view);
+    std::string changes = recent_changes_html(db, layout, &view.text, kRecentChanges);
+    if (!changes.empty()) values["changes"] = changes;
   });
   if (site.editing()) add_edit_notice(values, request);
   values["alternates"] = alternates(term_href(text));
@@ -347,6 +354,18 @@ void missing_page(const httplib::Request& request, httplib::Response& response) 
                  {"missing_page", true}};
   response.status = 404;
   response.set_content(render_page("error", "Not found", values), "text/html; charset=utf-8");
+}
+
+RouteHandler page_route(Site& site, RouteHandler handler) {
+  return [&site, handler](const httplib::Request& request, httplib::Response& response,
+                          const PathParams& params) {
+    try {
+      handler(request, response, params);
+    } catch (...) {
+      failure_page(site, response, current_failure());
+    }
+    finish_reply(request, response);
+  };
 }
 
 void add_page_routes(Routes& routes, Site& site) {

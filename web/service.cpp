@@ -16,6 +16,7 @@
 #include "web/canceller.h"
 #include "web/database_health.h"
 #include "web/edit_routes.h"
+#include "web/change_routes.h"
 #include "web/event_loop.h"
 #include "web/gate.h"
 #include "web/host_check.h"
@@ -119,6 +120,7 @@ void add_routes(Routes& routes, Site& site, Access& access) {
   add_access_routes(routes, site, access);
   add_api_routes(routes, site);
   add_page_routes(routes, site);
+  add_change_routes(routes, site);
   add_api_document_routes(routes);
 }
 

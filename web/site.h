@@ -83,6 +83,10 @@ class Site {
 
 using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
+// A page's handler whose failures become pages with their statuses (the
+// error page, a removed term's page), every reply finished (page_routes.cpp).
+RouteHandler page_route(Site& site, RouteHandler handler);
+
 // The routes under /api/v1/ (api_routes.cpp) and the pages and assets
 // (page_routes.cpp).
 void add_api_routes(Routes& routes, Site& site);
