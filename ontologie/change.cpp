@@ -76,9 +76,15 @@ long long write_entry(Database& db, const ChangeNote& note) {
   return db.number("SELECT LAST_INSERT_ID()");
 }
 
-std::string lock_tables_for_change(Database& db, const Layout& layout) {
-  return sql::lock_for_change(layout, record_presence(db, layout).tables);
+// Seconds a writer on tables without transactions waits for another.
+const int kWritersLockWait = 10;
+
+void take_writers_lock(Database& db) {
+  if (db.number(sql::take_edit_lock(db.quote(db.name()), kWritersLockWait)) != 1)
+    throw Error(ErrorKind::database_unavailable, "another change took too long; try again");
 }
+
+void release_writers_lock(Database& db) { db.number(sql::release_edit_lock(db.quote(db.name()))); }
 
 Change::Change(Database& db, const Layout& layout, const ChangeNote& note, Unit unit)
     : db_(db), unit_(unit) {
@@ -88,7 +94,7 @@ Change::Change(Database& db, const Layout& layout, const ChangeNote& note, Unit 
     if (transactional_)
       db.begin();
     else
-      db.execute(sql::lock_for_change(layout, presence.tables));
+      take_writers_lock(db);
   }
   if (!presence.triggers) return;
   try {
@@ -114,7 +120,7 @@ ChangeCounts Change::commit() {
   if (transactional_)
     db_.commit();
   else
-    db_.execute(sql::unlock_tables());
+    release_writers_lock(db_);
   done_ = true;
   return counts;
 }
@@ -134,9 +140,9 @@ void Change::finish() {
   }
   try {
     if (id_ != 0) db_.execute(sql::clear_entry_variable());
-    if (!transactional_ && unit_ == Unit::own) db_.execute(sql::unlock_tables());
+    if (!transactional_ && unit_ == Unit::own) release_writers_lock(db_);
   } catch (const Error&) {
-    // The connection is gone, and its locks and variables with it.
+    // The connection is gone, and its lock and variables with it.
   }
 }
 

@@ -92,8 +92,7 @@ long long under_locks(Database& db, const Layout& layout, const Author& author,
   long long id = 0;
   undone_after(db, sql::release_edit_lock(db.quote(db.name())), [&] {
     check_expected(db, layout, expected);
-    db.execute(lock_tables_for_change(db, layout));
-    undone_after(db, sql::unlock_tables(), [&] { id = recorded(db, layout, author, change); });
+    id = recorded(db, layout, author, change);
   });
   return id;
 }

@@ -27,10 +27,10 @@ enum class Reads {
 // Checks expected (edit_checks.h) and runs change, the checks and the
 // writes of one edit, telling it whether the tables take transactions. On
 // tables with transactions both run in one, with locking reads where reads
-// or expected call for them. On tables without, edits wait for each other
-// on a named lock, and the tables are locked for writing while change runs
-// (expected is checked just before: its query names a table more than
-// once, which a locked table does not allow). A lock conflict (a deadlock,
+// or expected call for them. On tables without, edits wait for each other,
+// and for the library's other writers, on a named lock (take_writers_lock
+// of history.h); programs that take no such lock can still write
+// meanwhile. A lock conflict (a deadlock,
 // a lock wait that timed out) runs change again from its start, a few
 // times, before the failure is raised; any other exception rolls back and
 // passes through. Returns the edit's entry in the record of changes, 0

@@ -80,14 +80,12 @@ struct ChangeCounts {
 
 // Who makes a Change one unit: the Change itself, or its caller.
 enum class Unit {
-  // The Change begins a transaction on InnoDB tables and write-locks the
-  // tables and the record on MyISAM ones (lock_tables_for_change), and
-  // commits, rolls back or unlocks.
+  // The Change begins a transaction on InnoDB tables, and on MyISAM ones
+  // takes the named lock of the library's writers (writers_lock), and
+  // commits, rolls back or releases it.
   own,
-  // The caller has begun the transaction, or taken the write locks of
-  // lock_tables_for_change (a lock that leaves the record's tables out
-  // makes the triggers fail), and ends it; the Change only opens and
-  // closes the entry within it.
+  // The caller has begun the transaction, or holds that lock, and ends it;
+  // the Change only opens and closes the entry within it.
   callers,
 };
 
@@ -95,17 +93,23 @@ enum class Unit {
 // constructor and commit() is one entry, whatever the statements. It also
 // makes them one unit (Unit::own): on InnoDB tables (the server's) one
 // transaction, which the destructor rolls back unless committed, entry and
-// all; on MyISAM tables (the tool's) write locks on termy, relacje and the
-// record, so that no other writer comes between its statements (which may
-// use those tables only, termy also as g, s and t and relacje as r), and
-// what it wrote before a failure stays, recorded in its entry. Where the
-// record is off (history enable was never run, or its triggers are gone)
-// the same transaction or locks hold, and no entry is written. One Change
-// at a time on a Database.
+// all; on MyISAM tables (the tool's), which have no transactions, the
+// named lock that keeps the library's other writers (edits, imports,
+// reverts) out meanwhile, and what it wrote before a failure stays,
+// recorded in its entry. Programs that take no such lock (ontcomm, own
+// SQL) may still write between its statements there, and readers see its
+// rows as they come. Where the record is off (history enable was never
+// run, or its triggers are gone) the same transaction or lock holds, and
+// no entry is written. One Change at a time on a Database.
+//
+// Not LOCK TABLES on MyISAM: MariaDB 10.11 refuses a write under it whose
+// trigger writes a table that several sessions have had open (error 1442),
+// as the record's tables are on any busy service.
 class Change {
  public:
   // Raises Error database_refused or database_unavailable when the
-  // database refuses or is away.
+  // database refuses or is away, and database_unavailable when another
+  // writer holds the lock for longer than a few seconds.
   Change(Database& db, const Layout& layout, const ChangeNote& note, Unit unit = Unit::own);
   ~Change();
   Change(const Change&) = delete;
@@ -117,7 +121,7 @@ class Change {
   bool transactional() const { return transactional_; }
 
   // Ends the entry: its counts are stored with it, and (Unit::own) the
-  // transaction is committed or the locks released. Returns the counts.
+  // transaction is committed or the lock released. Returns the counts.
   ChangeCounts commit();
 
  private:
@@ -130,10 +134,11 @@ class Change {
   bool done_ = false;
 };
 
-// LOCK TABLES for a writer on MyISAM tables: termy and relacje for
-// writing, termy also as g, s and t and relacje as r for reading, and the
-// record's tables where they exist, which the triggers write.
-std::string lock_tables_for_change(Database& db, const Layout& layout);
+// Takes the named lock of the library's writers on db (tables without
+// transactions), waiting a few seconds at most; raises Error
+// database_unavailable when another writer keeps it longer.
+void take_writers_lock(Database& db);
+void release_writers_lock(Database& db);
 
 // The counts of entry id, from its rows.
 ChangeCounts count_entry_rows(Database& db, long long id);

@@ -67,9 +67,9 @@ std::string start_row(long long id);
 std::string baseline_terms(const Layout& layout, long long id);
 std::string baseline_relations(const Layout& layout, long long id);
 
-// Write locks on both tables and, with_record, the record (MyISAM
-// tables: an entry's statements run under them), with termy also readable
-// as g, s and t and relacje as r.
+// Write locks on both tables and, with_record, the record, with termy also
+// readable as g and s and relacje as r: for the baseline of an enable on
+// MyISAM tables, which writes the record itself rather than by triggers.
 std::string lock_for_change(const Layout& layout, bool with_record);
 
 // The latest entry of a kind ('enable', 'disable'): id and time.

@@ -269,6 +269,7 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
   ImportPlan plan;
   Stored stored;
   Rows rows;
+  bool writing = false;
   try {
     if (replace) {
       plan.removed_terms = count_rows(db, layout.terms);
@@ -281,10 +282,12 @@ ImportPlan import_document(Database& db, const Layout& layout, const exchange::D
     plan.new_terms = rows.new_terms();
     plan.new_relations = rows.relations.size();
     if (dry_run) return plan;
+    writing = true;
     if (replace) remove_all(db, layout, plan);
     write_rows(db, layout, rows, progress);
   } catch (const Error& failure) {
-    if (transactional || dry_run) throw;
+    // Only MyISAM keeps what a failed write wrote, which the message says.
+    if (transactional || !writing) throw;
     std::string report = written_report(db, layout, plan, rows, replace);
     change.reset();
     throw Error(failure.kind(), std::string(failure.what()) + "; " + report);

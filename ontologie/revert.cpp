@@ -202,9 +202,9 @@ struct Planner {
 };
 
 // Runs plan, then writes what it returns as one entry, all under one
-// serializable transaction (InnoDB) or the write locks of a change
-// (MyISAM), so that what the plan read holds until it is written; a plan
-// that refuses leaves no entry behind.
+// serializable transaction (InnoDB), so that what the plan read holds
+// until it is written, or under the library's writers' lock (MyISAM); a
+// plan that refuses leaves no entry behind.
 template <typename Plan>
 RevertResult as_entry(Database& db, const Layout& layout, const ChangeNote& note, Plan plan) {
   const bool transactional = db.number(sql::transactional_table_count(layout)) == 2;
@@ -213,7 +213,7 @@ RevertResult as_entry(Database& db, const Layout& layout, const ChangeNote& note
     db.execute(sql::serializable_next_transaction());
     transaction = std::make_unique<Transaction>(db);
   } else {
-    db.execute(lock_tables_for_change(db, layout));
+    take_writers_lock(db);
   }
   RevertResult result;
   try {
@@ -225,9 +225,9 @@ RevertResult as_entry(Database& db, const Layout& layout, const ChangeNote& note
   } catch (const Error&) {
     if (!transactional) {
       try {
-        db.execute(sql::unlock_tables());
+        release_writers_lock(db);
       } catch (const Error&) {
-        // The connection is gone, and its locks with it.
+        // The connection is gone, and its lock with it.
       }
     }
     throw;
@@ -235,7 +235,7 @@ RevertResult as_entry(Database& db, const Layout& layout, const ChangeNote& note
   if (transactional)
     transaction->commit();
   else
-    db.execute(sql::unlock_tables());
+    release_writers_lock(db);
   return result;
 }
 

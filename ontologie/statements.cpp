@@ -366,12 +366,12 @@ std::string set_edit_author(const std::string& quoted_program, const std::string
 }
 
 std::string take_edit_lock(const std::string& quoted_database, int seconds) {
-  return "SELECT GET_LOCK(CONCAT('ontologie edits ', " + quoted_database + "), " +
+  return "SELECT GET_LOCK(CONCAT('ontologie writes ', " + quoted_database + "), " +
          std::to_string(seconds) + ")";
 }
 
 std::string release_edit_lock(const std::string& quoted_database) {
-  return "SELECT RELEASE_LOCK(CONCAT('ontologie edits ', " + quoted_database + "))";
+  return "SELECT RELEASE_LOCK(CONCAT('ontologie writes ', " + quoted_database + "))";
 }
 
 std::string serializable_next_transaction() {

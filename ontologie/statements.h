@@ -104,8 +104,9 @@ std::string term_view(const Layout& layout, const std::string& quoted_text, std:
 // Edits (edits.cpp, edit_transaction.cpp). Identifiers are numbers.
 std::string set_edit_author(const std::string& quoted_program, const std::string& quoted_person);
 std::string serializable_next_transaction();
-// A named lock for the edits of a database, taken (1 when it was within
-// seconds) and released.
+// The named lock that the library's writers on tables without
+// transactions hold, one at a time per database (edits, imports, syncs,
+// reverts), taken (1 when it was within seconds) and released.
 std::string take_edit_lock(const std::string& quoted_database, int seconds);
 std::string release_edit_lock(const std::string& quoted_database);
 std::string insert_term(const Layout& layout, const std::string& quoted_text);

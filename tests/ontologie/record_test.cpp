@@ -3,6 +3,7 @@
 // switching it on and off.
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <memory>
 
 #include "ontologie/edits.h"
@@ -185,10 +186,15 @@ TEST_P(Record, AnEditIsOneEntryByItsAuthor) {
 }
 
 // An import is one entry with its counts and its file, its rows all
-// there; on MyISAM too, where its write locks must name the record's
-// tables (the triggers fail without, once another session has read them).
+// there; on MyISAM too, once other sessions have read the record (a write
+// under LOCK TABLES fails there then).
 TEST_P(Record, AnImportIsOneEntryWithItsFile) {
-  EXPECT_EQ(output({"history"}).substr(0, 2), "1\t");
+  // The record open in two sessions at once, as on a busy service.
+  auto sleeper = std::async(std::launch::async, [this] {
+    return db->query("SELECT SLEEP(0.5) FROM ontologie_change_rows LIMIT 1");
+  });
+  EXPECT_EQ(run({"history"}).status, 0);
+  sleeper.get();
   const std::string file = testing::TempDir() + "record_import.csv";
   {
     std::ofstream out(file);
