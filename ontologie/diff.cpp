@@ -36,8 +36,8 @@ std::vector<T> only_in(const std::set<T>& a, const std::set<T>& b) {
 }
 
 // The steps that write diff into the tables that state holds: every
-// identifier holding a removed text goes, new terms take identifiers after
-// the highest, relations are found by the texts' identifiers.
+// identifier holding a removed text goes, new terms get new identifiers,
+// relations are found by the texts' identifiers.
 std::vector<TableOp> sync_ops(const OntologyState& state, const OntologyDiff& diff) {
   std::set<std::string> removed_terms(diff.terms_removed.begin(), diff.terms_removed.end());
   std::set<TextPair> removed_relations(diff.relations_removed.begin(),
@@ -50,7 +50,7 @@ std::vector<TableOp> sync_ops(const OntologyState& state, const OntologyDiff& di
       ops.push_back({TableOp::remove_relation, general, "", specific});
   }
   std::unordered_map<std::string, long long> ids;
-  long long next = state.terms.empty() ? 1 : state.terms.rbegin()->first + 1;
+  long long added = 0;
   for (const auto& [id, text] : state.terms) {
     if (removed_terms.count(text))
       ops.push_back({TableOp::remove_term, id, "", 0});
@@ -58,8 +58,8 @@ std::vector<TableOp> sync_ops(const OntologyState& state, const OntologyDiff& di
       ids.emplace(text, id);
   }
   for (const std::string& text : diff.terms_added) {
-    ids[text] = next;
-    ops.push_back({TableOp::add_term, next++, text, 0});
+    ids[text] = new_term(++added);
+    ops.push_back({TableOp::add_term, ids[text], text, 0});
   }
   for (const auto& [general, specific] : diff.relations_added)
     ops.push_back({TableOp::add_relation, ids.at(general), "", ids.at(specific)});
@@ -111,7 +111,7 @@ SyncResult sync_document(Database& db, const Layout& layout, const exchange::Doc
   std::vector<TableOp> ops = sync_ops(state, result.diff);
   result.plan = plan_of(ops);
   if (dry_run) return result;
-  apply_ops(db, layout, ops);
+  apply_ops(db, layout, ops, transactional);
   change->commit();
   return result;
 }

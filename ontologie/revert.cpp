@@ -219,7 +219,7 @@ RevertResult as_entry(Database& db, const Layout& layout, const ChangeNote& note
   try {
     std::vector<TableOp> ops = plan();
     Change change(db, layout, note, Unit::callers);
-    apply_ops(db, layout, ops);
+    apply_ops(db, layout, ops, transactional);
     result.entry = change.id();
     result.counts = change.commit();
   } catch (const Error&) {

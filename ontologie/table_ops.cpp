@@ -29,30 +29,78 @@ std::string id_list(const std::vector<TableOp>& ops, std::size_t first, std::siz
   return "(" + list + ")";
 }
 
+// Identifiers for the new terms: given by the database one by one, or on
+// tables with transactions, whose serializable reads keep others off the
+// end of the identifiers, the next ones after the highest.
+class NewIds {
+ public:
+  NewIds(Database& db, const Layout& layout, bool transactional)
+      : db_(db), layout_(layout), transactional_(transactional) {}
+
+  long long resolve(long long id) const { return id < 0 ? assigned_.at(-id) : id; }
+
+  // The identifier of op's term once written: given, next after the
+  // highest, or, with insert, left to the database (the row is then
+  // written here).
+  long long assign(const TableOp& op, bool insert) {
+    if (op.id > 0) return op.id;
+    long long id;
+    if (insert) {
+      db_.execute(sql::insert_term(layout_, db_.quote(op.text)));
+      id = db_.number(sql::last_insert_id());
+    } else {
+      if (next_ == 0) next_ = db_.number(sql::max_term_id(layout_)) + 1;
+      id = next_++;
+    }
+    assigned_[-op.id] = id;
+    return id;
+  }
+
+  bool transactional() const { return transactional_; }
+
+ private:
+  Database& db_;
+  const Layout& layout_;
+  bool transactional_;
+  long long next_ = 0;
+  std::unordered_map<long long, long long> assigned_;
+};
+
 void run_batch(Database& db, const Layout& layout, const std::vector<TableOp>& ops,
-               std::size_t first, std::size_t last) {
-  switch (ops[first].kind) {
+               std::size_t first, std::size_t last, NewIds& ids) {
+  std::vector<TableOp> resolved(ops.begin() + first, ops.begin() + last);
+  if (resolved[0].kind == TableOp::add_term && !ids.transactional() && resolved[0].id < 0) {
+    ids.assign(resolved[0], true);
+    return;
+  }
+  for (TableOp& op : resolved) {
+    op.id = op.kind == TableOp::add_term ? ids.assign(op, false) : ids.resolve(op.id);
+    if (op.kind == TableOp::add_relation || op.kind == TableOp::remove_relation)
+      op.other = ids.resolve(op.other);
+  }
+  const std::size_t n = resolved.size();
+  switch (resolved[0].kind) {
     case TableOp::add_term: {
       std::string values;
-      for (std::size_t i = first; i < last; ++i) {
-        values += (values.empty() ? "(" : ",(") + std::to_string(ops[i].id) + "," +
-                  db.quote(ops[i].text) + ")";
+      for (const TableOp& op : resolved) {
+        values +=
+            (values.empty() ? "(" : ",(") + std::to_string(op.id) + "," + db.quote(op.text) + ")";
       }
       db.execute(sql::insert_terms_head(layout) + values);
       break;
     }
     case TableOp::remove_term:
-      db.execute(sql::delete_terms_by_id(layout, id_list(ops, first, last)));
+      db.execute(sql::delete_terms_by_id(layout, id_list(resolved, 0, n)));
       break;
     case TableOp::rename_term:
-      for (std::size_t i = first; i < last; ++i)
-        db.execute(sql::rename_term(layout, ops[i].id, db.quote(ops[i].text)));
+      for (const TableOp& op : resolved)
+        db.execute(sql::rename_term(layout, op.id, db.quote(op.text)));
       break;
     case TableOp::add_relation:
-      db.execute(sql::insert_relations_head(layout) + pair_list(ops, first, last));
+      db.execute(sql::insert_relations_head(layout) + pair_list(resolved, 0, n));
       break;
     case TableOp::remove_relation:
-      db.execute(sql::delete_relation_pairs(layout, pair_list(ops, first, last)));
+      db.execute(sql::delete_relation_pairs(layout, pair_list(resolved, 0, n)));
       break;
   }
 }
@@ -70,12 +118,15 @@ std::string free_text(const OntologyState& state, const std::set<std::string>& t
 
 }  // namespace
 
-void apply_ops(Database& db, const Layout& layout, const std::vector<TableOp>& ops) {
+void apply_ops(Database& db, const Layout& layout, const std::vector<TableOp>& ops,
+               bool transactional) {
+  NewIds ids(db, layout, transactional);
+  const std::size_t batch = transactional ? kBatch : 1;
   std::size_t first = 0;
   while (first < ops.size()) {
     std::size_t last = first + 1;
-    while (last < ops.size() && last - first < kBatch && ops[last].kind == ops[first].kind) ++last;
-    run_batch(db, layout, ops, first, last);
+    while (last < ops.size() && last - first < batch && ops[last].kind == ops[first].kind) ++last;
+    run_batch(db, layout, ops, first, last, ids);
     first = last;
   }
 }

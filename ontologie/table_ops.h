@@ -21,10 +21,20 @@ struct TableOp {
   long long other;   // a relation's specific term
 };
 
-// Runs the steps in their order, runs of one kind as one statement each
-// (renames one by one). Terms keep the identifiers given. Raises Error
-// database_refused when the database refuses.
-void apply_ops(Database& db, const Layout& layout, const std::vector<TableOp>& ops);
+// An identifier that stands for the n-th new term (from 1) of the steps,
+// for relations to it, until the database gives it its own.
+inline long long new_term(long long n) { return -n; }
+
+// Runs the steps in their order. Terms added keep the identifiers given;
+// new_term ones get the next ones. On tables with transactions runs of one
+// kind are one statement each; on those without (MyISAM) every step is a
+// statement of one row, since a statement that fails part way keeps its
+// first rows there but rolls back their rows of the record, and each new
+// term takes the identifier that the database gives, which no other
+// writer can take meanwhile. Raises Error database_refused when the
+// database refuses.
+void apply_ops(Database& db, const Layout& layout, const std::vector<TableOp>& ops,
+               bool transactional);
 
 // The steps that make the tables hold exactly `to` when they hold `from`,
 // identifiers and all: relations removed, terms removed, renamed, added,
