@@ -1,6 +1,7 @@
 // The JSON API under /api/v1/: the terms, a term and its walks, searches,
 // the figures of the whole, exports.
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ontologie/browse.h"
 #include "ontologie/edits.h"
@@ -12,6 +13,7 @@
 #include "web/routes.h"
 #include "web/site.h"
 #include "web/term_json.h"
+#include "web/work_limits.h"
 
 namespace web {
 
@@ -87,6 +89,9 @@ void search(Site& site, const httplib::Request& request, httplib::Response& resp
   if (!mode) throw BadRequest("mode: one of prefix, substring, regex");
   std::string pattern = text_param(request, "q");
   std::size_t limit = limit_param(request);
+  // A search by substring or expression reads every term.
+  std::optional<WorkLimit::Place> place;
+  if (*mode != ontologie::SearchMode::PREFIX) place.emplace(scan_limit());
   json body;
   site.connections().with([&](Database& db, const Layout& layout) {
     auto found = ontologie::search_terms(db, layout, *mode, pattern, limit);

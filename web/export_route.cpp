@@ -1,6 +1,5 @@
 #include "web/export_route.h"
 
-#include <atomic>
 #include <iostream>
 #include <memory>
 #include <streambuf>
@@ -13,6 +12,7 @@
 #include "web/connections.h"
 #include "web/replies.h"
 #include "web/request_params.h"
+#include "web/work_limits.h"
 
 namespace web {
 
@@ -70,28 +70,6 @@ const FormatType& type_of(Format format) {
   return kTypes[0];
 }
 
-// Exports streaming at once: each reads the whole ontology (or a subtree)
-// for seconds, and more of them would only share the database's time and
-// keep every one of their clients waiting.
-const int kExportsAtOnce = 4;
-std::atomic<int> exports_running{0};
-
-// One export's place among those at once, given back when the reply that
-// holds it is done with, however it ends.
-class ExportPlace {
- public:
-  ExportPlace() {
-    if (++exports_running > kExportsAtOnce) {
-      --exports_running;
-      throw Busy(std::to_string(kExportsAtOnce) +
-                 " exports are running already; try again shortly");
-    }
-  }
-  ~ExportPlace() { --exports_running; }
-  ExportPlace(const ExportPlace&) = delete;
-  ExportPlace& operator=(const ExportPlace&) = delete;
-};
-
 // An export is one statement over every relation, far longer than any
 // page's; the session's usual bound comes back after it.
 class ExportBound {
@@ -142,7 +120,7 @@ void export_reply(Site& site, const httplib::Request& request, httplib::Response
   if (etag_matches(request, etag)) return;  // finish_reply makes it a 304
 
   const FormatType& type = type_of(*format);
-  auto place = std::make_shared<ExportPlace>();
+  auto place = std::make_shared<WorkLimit::Place>(export_limit());
   std::string file = std::string(term ? "subtree." : "ontologie.") + type.extension;
   response.set_header("Content-Disposition", "attachment; filename=\"" + file + "\"");
   response.set_chunked_content_provider(

@@ -1,6 +1,7 @@
 // The pages: home, a term, the alphabetical index, search, and the assets.
 // Each works as plain links and forms; the script only adds to them.
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ontologie/browse.h"
 #include "ontologie/describe.h"
@@ -18,6 +19,7 @@
 #include "web/site.h"
 #include "web/templates.h"
 #include "web/tree_view.h"
+#include "web/work_limits.h"
 
 namespace web {
 
@@ -228,6 +230,18 @@ void search(Site& site, const httplib::Request& request, httplib::Response& resp
   std::optional<ontologie::SearchMode> mode = ontologie::search_mode_named(mode_word);
   if (!mode) throw BadRequest("mode: one of prefix, substring, regex");
   json values = {{"q", pattern}, {"modes", search_modes(mode_word)}};
+  // A search by substring or expression reads every term; beyond the
+  // searches at once, the form comes back with the reason.
+  std::optional<WorkLimit::Place> place;
+  try {
+    if (!pattern.empty() && *mode != ontologie::SearchMode::PREFIX) place.emplace(scan_limit());
+  } catch (const Busy& busy) {
+    values["busy"] = busy.what();
+    response.status = 503;
+    response.set_header("Retry-After", std::to_string(kRetryAfterSeconds));
+    html(response, render_page("search", "Search", values));
+    return;
+  }
   if (!pattern.empty()) {
     site.connections().with([&](Database& db, const Layout& layout) {
       auto found = ontologie::search_terms(db, layout, *mode, pattern, kSearchPageRows);

@@ -123,6 +123,37 @@ TEST_P(AbandonedWork, SearchesStopWhenTheirClientsLeaveAndQueuedOnesNeverStart) 
       << "searches of clients that had left were sent to the database";
 }
 
+// Searches that read every term hold no more than their share of the
+// workers: beyond eight at once, the rest are refused at once.
+TEST_P(AbandonedWork, SearchesThroughEveryTermBeyondABoundGet503) {
+  const int kSearches = 11;
+  service = start_service(db->env(), {"--threads", "16"});
+  std::vector<int> clients;
+  for (int i = 0; i < kSearches; ++i) {
+    int sock = connect_raw(service->port());
+    ASSERT_GE(sock, 0);
+    std::string request = "GET /api/v1/search?mode=regex&q=(a%2B)%2B%24%7Cbound" +
+                          std::to_string(i) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_GT(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), 0);
+    clients.push_back(sock);
+  }
+  // The refusals come at once; the searches take seconds.
+  auto until = Clock::now() + std::chrono::seconds(30);
+  while (logged(" 503 ") < 3 && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(logged(" 503 "), 3u) << service->log();
+  // The searches that have their places reach the database in their time.
+  while (running("REGEXP", {}) < 8 && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(running("REGEXP", {}), 8u);
+  for (int sock : clients) ::close(sock);
+  while (logged(" 499 ") < 8 && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, AbandonedWork, ::testing::Values("server"), layout_name);
 
 // Enough terms that their export fills the sockets' buffers, so that an
