@@ -51,6 +51,18 @@ start_web() {  # start_web [SERVE OPTION...]
   return 1
 }
 
+# The service's peak resident size with its renderers' (the child processes
+# that draw the pictures) proportional sizes added: they share most of
+# their pages with the service and with each other.
+web_memory_kb() {
+  local child kb
+  kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$web_pid/status")
+  for child in $(pgrep -P "$web_pid"); do
+    kb=$((kb + $(awk '/^Pss:/ { print $2 }' "/proc/$child/smaps_rollup" 2>/dev/null || echo 0)))
+  done
+  echo "$kb"
+}
+
 # web_case NAME PATH CONNECTIONS TERMS: one CSV row of the service's figures.
 web_case() {
   local name=$1 path=$2 c=$3 terms=$4 threads=$3 row
@@ -84,8 +96,7 @@ phase_web() {
       web_row_fine "$row" || failed "web $name $c: wrong replies ($row)"
     done
   done
-  echo "${levels_web##* },$n,$(awk '/^VmHWM:/ { print $2 }' "/proc/$web_pid/status")" \
-    >>"$out/web_memory.csv"
+  echo "${levels_web##* },$n,$(web_memory_kb)" >>"$out/web_memory.csv"
   web_siege "$n"
   stop_web
   phase_web_edit "$n"

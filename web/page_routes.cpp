@@ -136,15 +136,16 @@ json breadcrumbs(const Paths& found) {
 }
 
 // The drawn neighbourhood, or why there is none; up and down as draw's.
-json picture_values(Database& db, const Layout& layout, const ontologie::TermView& view,
+json picture_values(Site& site, Database& db, const Layout& layout, const ontologie::TermView& view,
                     const httplib::Request& request) {
   long long up = number_param(request, "up", 1, 0, 3);
   long long down = number_param(request, "down", 1, 0, 3);
   json values = {{"up", std::to_string(up)}, {"down", std::to_string(down)}};
   values["steps_up"] = plural(up, "step", "steps");
   values["steps_down"] = plural(down, "step", "steps");
-  DrawnNeighbourhood drawn = neighbourhood_svg(db, layout, view.text, static_cast<unsigned>(up),
-                                               static_cast<unsigned>(down));
+  DrawnNeighbourhood drawn =
+      neighbourhood_svg(db, layout, site.renderers(), view.text, static_cast<unsigned>(up),
+                        static_cast<unsigned>(down));
   if (drawn.too_many) {
     std::string count = plural(static_cast<long long>(drawn.terms), "term", "terms");
     values["too_many"] = (drawn.counted_all ? "" : "more than ") + count;
@@ -168,7 +169,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     values = term_link(view.text);
     values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, text, kMostPaths));
     values["exports"] = export_links(&text);
-    values["picture"] = picture_values(db, layout, view, request);
+    values["picture"] = picture_values(site, db, layout, view, request);
     values["tree_href"] = "/tree?at=" + percent_encode(text);
     values["term_query"] = percent_encode(text);
     values["broader"] = neighbour_links(view.broader);

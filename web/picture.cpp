@@ -77,7 +77,8 @@ std::string page_svg(const std::string& svg) {
 }
 
 DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::Layout& layout,
-                                     const std::string& term, unsigned up, unsigned down) {
+                                     Renderers& renderers, const std::string& term, unsigned up,
+                                     unsigned down) {
   ontologie::Neighbourhood found =
       ontologie::neighbourhood(db, layout, term, up, down, kMostTermsDrawn);
   DrawnNeighbourhood drawn;
@@ -93,7 +94,7 @@ DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::L
       picture, ontologie::exchange::kPictureRowWidth,
       [&to_stored](const std::string& label) { return term_href(to_stored[label]); });
   try {
-    drawn.svg = page_svg(ontologie::exchange::render_to_memory(dot, "svg"));
+    drawn.svg = page_svg(renderers.draw(dot));
   } catch (const ontologie::exchange::RenderError& e) {
     log_line(std::string("ontologie serve: picture: ") + e.what());
   }

@@ -8,6 +8,7 @@
 
 #include "ontologie/database.h"
 #include "ontologie/layout.h"
+#include "web/renderers.h"
 
 namespace web {
 
@@ -23,9 +24,10 @@ struct DrawnNeighbourhood {
 };
 
 // term's neighbourhood, up and down steps each way, each term's node a
-// link to its page.
+// link to its page, drawn by one of renderers.
 DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::Layout& layout,
-                                     const std::string& term, unsigned up, unsigned down);
+                                     Renderers& renderers, const std::string& term, unsigned up,
+                                     unsigned down);
 
 // svg (Graphviz's output) without the XML prologue and comments, and with
 // every byte of a term shown as visible() shows it.

@@ -24,8 +24,9 @@ std::string Site::base_uri(const httplib::Request& request) const {
   return "http://" + request.get_header_value("Host") + "/term/";
 }
 
-Site::Site(const ontologie::SessionOptions& options, std::string base_uri)
-    : readers_(options), base_uri_(std::move(base_uri)) {
+Site::Site(const ontologie::SessionOptions& options, std::string base_uri,
+           const RendererLimits& renderers)
+    : readers_(options), base_uri_(std::move(base_uri)), renderers_(renderers) {
   if (ontologie::separate_write_settings()) {
     ontologie::SessionOptions write = options;
     write.writer = true;

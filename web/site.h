@@ -1,5 +1,6 @@
-// What the routes share: the connections, and the figures of the whole
-// ontology that are cached briefly rather than counted for each request.
+// What the routes share: the connections, the renderers of the pictures,
+// and the figures of the whole ontology that are cached briefly rather
+// than counted for each request.
 #ifndef ONTOLOGIE_WEB_SITE_H_
 #define ONTOLOGIE_WEB_SITE_H_
 
@@ -14,6 +15,7 @@
 #include "ontologie/browse.h"
 #include "ontologie/queries.h"
 #include "web/connections.h"
+#include "web/renderers.h"
 #include "web/routes.h"
 
 namespace web {
@@ -30,8 +32,10 @@ class Site {
   // Reads and writes go where options say, writes with the write settings
   // when there are any (ontologie/settings.h). Terms are named under
   // base_uri, or where it is empty under the address each request was sent
-  // to ("http://HOST/term/").
-  Site(const ontologie::SessionOptions& options, std::string base_uri);
+  // to ("http://HOST/term/"). The renderers start here, so a service makes
+  // its Site before its threads.
+  Site(const ontologie::SessionOptions& options, std::string base_uri,
+       const RendererLimits& renderers = RendererLimits{default_renderers()});
 
   // The connections a route reads with: the writer's for a visitor who
   // edits, so that the pages after an edit show it even where the readers
@@ -42,6 +46,7 @@ class Site {
   Connections& writer() { return writer_ ? *writer_ : readers_; }
   // Where everyone else reads.
   Connections& readers() { return readers_; }
+  Renderers& renderers() { return renderers_; }
 
   // Counts the overview again at its next use, after an edit.
   void forget_overview();
@@ -76,6 +81,7 @@ class Site {
   std::unique_ptr<Connections> writer_;  // none: the readers' settings serve writes too
   bool editing_ = false;
   std::string base_uri_;
+  Renderers renderers_;
   Cached<Overview> overview_;
   Cached<std::vector<std::string>> findings_;
   Cached<ontologie::Figures> figures_;
