@@ -5,6 +5,7 @@
 
 #include "ontologie/browse.h"
 #include "ontologie/edits.h"
+#include "ontologie/exchange/json_text.h"
 #include "ontologie/queries.h"
 #include "web/closures.h"
 #include "web/export_route.h"
@@ -109,31 +110,57 @@ void top(Site& site, const httplib::Request& request, httplib::Response& respons
   json_reply(response, body);
 }
 
-json closure_json(Site& site, const httplib::Request& request, const std::string& term,
-                  ontologie::Direction direction) {
+// A closure's and the paths' replies, which may hold thousands of terms,
+// are written as text rather than built as json values first, which cost
+// several times the walk that found them; their keys in the order a json
+// value's would have, each string as every reply writes it.
+void closure_reply(Site& site, const httplib::Request& request, httplib::Response& response,
+                   const std::string& term, ontologie::Direction direction) {
   std::size_t limit = number_param(request, "limit", kDefaultClosureLimit, 1, kMaxClosureLimit);
   Closure found;
   site.connections().with([&](Database& db, const Layout& layout) {
     found = closure(db, layout, term, direction, limit);
   });
-  json list = json::array();
-  for (const Reached& r : found.terms) list.push_back({{"term", r.text}, {"distance", r.distance}});
-  const char* name = direction == ontologie::Direction::UP ? "ancestors" : "descendants";
-  return {{"term", term}, {name, list}, {"truncated", found.truncated}};
+  std::string body =
+      direction == ontologie::Direction::UP ? "{\"ancestors\":[" : "{\"descendants\":[";
+  for (const Reached& r : found.terms) {
+    if (body.back() != '[') body += ',';
+    body += "{\"distance\":" + std::to_string(r.distance) + ",\"term\":";
+    ontologie::exchange::append_json_string(body, r.text);
+    body += '}';
+  }
+  body += "],\"term\":";
+  ontologie::exchange::append_json_string(body, term);
+  body += found.truncated ? ",\"truncated\":true}\n" : ",\"truncated\":false}\n";
+  response.set_content(std::move(body), "application/json");
 }
 
-json paths_json(Site& site, const httplib::Request& request, const std::string& term) {
+void paths_reply(Site& site, const httplib::Request& request, httplib::Response& response,
+                 const std::string& term) {
   std::size_t limit = number_param(request, "limit", kDefaultPathLimit, 1, kMaxPathLimit);
   Paths found;
   site.connections().with(
       [&](Database& db, const Layout& layout) { found = paths_up(db, layout, term, limit); });
-  json list = json::array();
+  std::string body = "{\"paths\":[";
   for (const PathUp& path : found.paths) {
-    json item = {{"terms", path.terms}};
-    item["loops_to"] = path.loops_to ? json(*path.loops_to) : json();
-    list.push_back(item);
+    if (body.back() != '[') body += ',';
+    body += "{\"loops_to\":";
+    if (path.loops_to) {
+      ontologie::exchange::append_json_string(body, *path.loops_to);
+    } else {
+      body += "null";
+    }
+    body += ",\"terms\":[";
+    for (const std::string& text : path.terms) {
+      if (body.back() != '[') body += ',';
+      ontologie::exchange::append_json_string(body, text);
+    }
+    body += "]}";
   }
-  return {{"term", term}, {"paths", list}, {"truncated", found.truncated}};
+  body += "],\"term\":";
+  ontologie::exchange::append_json_string(body, term);
+  body += found.truncated ? ",\"truncated\":true}\n" : ",\"truncated\":false}\n";
+  response.set_content(std::move(body), "application/json");
 }
 
 json hierarchy_json(Site& site, const std::string& term) {
@@ -161,17 +188,17 @@ void get_term(Site& site, const httplib::Request&, httplib::Response& response,
 
 void get_ancestors(Site& site, const httplib::Request& request, httplib::Response& response,
                    const PathParams& params) {
-  json_reply(response, closure_json(site, request, params.at("term"), ontologie::Direction::UP));
+  closure_reply(site, request, response, params.at("term"), ontologie::Direction::UP);
 }
 
 void get_descendants(Site& site, const httplib::Request& request, httplib::Response& response,
                      const PathParams& params) {
-  json_reply(response, closure_json(site, request, params.at("term"), ontologie::Direction::DOWN));
+  closure_reply(site, request, response, params.at("term"), ontologie::Direction::DOWN);
 }
 
 void get_paths(Site& site, const httplib::Request& request, httplib::Response& response,
                const PathParams& params) {
-  json_reply(response, paths_json(site, request, params.at("term")));
+  paths_reply(site, request, response, params.at("term"));
 }
 
 void get_hierarchy(Site& site, const httplib::Request&, httplib::Response& response,
