@@ -35,9 +35,6 @@ const std::chrono::seconds kKeepAlive(5);
 const std::size_t kRequestsPerConnection = 1000;
 // A burst of new connections waits in the kernel's queue for the loop.
 const int kListenBacklog = 1024;
-// Few arenas keep the resident size small; with too few, the workers wait
-// on each other's allocations (a page makes thousands).
-const int kMallocArenas = 8;
 // Descriptors kept for all but the clients: each worker's database
 // connection and those it opens beside it, the log, the loop's own.
 const std::size_t kDescriptorsPerWorker = 4;
@@ -125,9 +122,12 @@ void add_routes(Routes& routes, Site& site, Access& access) {
 }
 
 int serve(const ServeOptions& options) {
-  // Each of many workers would otherwise get a malloc arena of its own,
-  // and the pages' pictures leave each one grown.
-  mallopt(M_ARENA_MAX, kMallocArenas);
+  // An arena for each worker and one for the loop: a page makes thousands
+  // of allocations, and with fewer arenas (8 were tried) the workers wait
+  // on each other's locks, costing a sixth of a term page's CPU time at 64
+  // connections. The arenas stay small since pictures are drawn by the
+  // renderers, whose Graphviz allocations grew every arena they touched.
+  mallopt(M_ARENA_MAX, options.threads + 1);
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
