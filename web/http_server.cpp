@@ -20,6 +20,7 @@ bool HttpServer::serve(RequestStream& stream, const std::shared_ptr<ClientWatch>
   Serving serving(request);
   bool closed = false;
   bool answered = process_request(stream, last, closed, [](httplib::Request&) {});
+  stream.flush();
   return answered && !closed && !last && !request.close_after && !stream.write_failed();
 }
 

@@ -16,6 +16,9 @@ namespace {
 // The library answers Expect: 100-continue itself, but the event loop has
 // already done so before it waited for the body.
 const std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// Writes shorter than this together are sent as one: a reply's head and
+// its body in one packet rather than two, which the client reads at once.
+const std::size_t kGathered = 16 * 1024;
 
 bool wait_writable(int sock, std::chrono::milliseconds wait) {
   pollfd entry{sock, POLLOUT, 0};
@@ -59,6 +62,25 @@ ssize_t RequestStream::read(char* ptr, size_t size) {
 
 ssize_t RequestStream::write(const char* ptr, size_t size) {
   if (std::string_view(ptr, size) == kContinue) return static_cast<ssize_t>(size);
+  if (gathered_.size() + size <= kGathered) {
+    gathered_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+  }
+  if (!flush()) return -1;
+  return send_some(ptr, size);
+}
+
+bool RequestStream::flush() {
+  for (std::size_t done = 0; done < gathered_.size();) {
+    ssize_t sent = send_some(gathered_.data() + done, gathered_.size() - done);
+    if (sent < 0) return false;
+    done += static_cast<std::size_t>(sent);
+  }
+  gathered_.clear();
+  return true;
+}
+
+ssize_t RequestStream::send_some(const char* ptr, size_t size) {
   for (;;) {
     if (client_.gone() || wait().count() == 0) break;
     ssize_t sent = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);

@@ -1,7 +1,8 @@
 // One request as cpp-httplib reads it, and its reply as the library writes
 // it. The request's bytes are those the event loop gathered, whole, before
 // a worker was given the connection, so the library never waits on a
-// client; the reply goes straight to the socket, each write waiting a
+// client; the reply goes to the socket, short writes gathered into one
+// send (a head and a short body make one packet), each send waiting a
 // bounded time for the client to take some of it.
 #ifndef ONTOLOGIE_WEB_REQUEST_STREAM_H_
 #define ONTOLOGIE_WEB_REQUEST_STREAM_H_
@@ -39,6 +40,10 @@ class RequestStream : public httplib::Stream {
   void get_local_ip_and_port(std::string& ip, int& port) const override;
   socket_t socket() const override { return sock_; }
 
+  // Sends what writes have gathered and not sent yet; false when it cannot.
+  // The reply is whole only after it.
+  bool flush();
+
   // Whether a write failed: the connection then carries no further request.
   bool write_failed() const { return write_failed_; }
 
@@ -54,6 +59,10 @@ class RequestStream : public httplib::Stream {
   bool write_failed_ = false;
 
   std::chrono::milliseconds wait() const;
+  std::string gathered_;
+
+  // Sends what the socket takes of ptr, waiting for it as write does.
+  ssize_t send_some(const char* ptr, size_t size);
 };
 
 }  // namespace web
