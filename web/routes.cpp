@@ -117,7 +117,7 @@ void Routes::dispatch(const Family& family, const httplib::Request& request,
   response.status = 404;
 }
 
-void Routes::install(httplib::Server& server) const {
+std::vector<const Routes::Family*> Routes::ordered() const {
   // The server takes the first pattern that fits: exact paths before the
   // prefixes, and a longer prefix before a shorter one.
   std::vector<const Family*> ordered;
@@ -126,8 +126,47 @@ void Routes::install(httplib::Server& server) const {
     if (a->templated != b->templated) return !a->templated;
     return a->prefix.size() > b->prefix.size();
   });
+  return ordered;
+}
+
+bool Routes::answer_read(const httplib::Request& request, httplib::Response& response) const {
+  if (request.method != "GET" && request.method != "HEAD") return false;
+  const std::string& path = request.path;
+  for (const Family* family : reads_) {
+    bool fits = family->templated ? path.compare(0, family->prefix.size(), family->prefix) == 0
+                                  : path == family->prefix;
+    // The server's pattern ends in ".*", whose '.' takes no line break.
+    if (fits && family->templated &&
+        path.find_first_of("\r\n", family->prefix.size()) != std::string::npos) {
+      fits = false;
+    }
+    if (fits) {
+      dispatch(*family, request, response);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Routes::install(httplib::Server& server, Gate gate) const {
+  // Reads, nearly every request, are routed here rather than by the
+  // server's regular expressions, of which it would try one after another
+  // (a third of the instructions of a term's JSON); the other methods and
+  // the preflights keep the server's router.
+  reads_.clear();
+  for (const Family* family : ordered()) {
+    if (family->method == "GET") reads_.push_back(family);
+  }
+  server.set_pre_routing_handler(
+      [this, gate](const httplib::Request& request, httplib::Response& response) {
+        if (gate && gate(request, response) == httplib::Server::HandlerResponse::Handled) {
+          return httplib::Server::HandlerResponse::Handled;
+        }
+        return answer_read(request, response) ? httplib::Server::HandlerResponse::Handled
+                                              : httplib::Server::HandlerResponse::Unhandled;
+      });
   std::set<std::string> preflighted;
-  for (const Family* listed : ordered) {
+  for (const Family* listed : ordered()) {
     const Family& family = *listed;
     std::string pattern = escaped(family.prefix) + (family.templated ? ".*" : "");
     httplib::Server::Handler handler = [&family](const httplib::Request& request,

@@ -46,14 +46,20 @@ class Routes {
   // Every route added, in the order added.
   std::vector<RouteEntry> entries() const;
 
-  // Registers the routes with server. A GET route answers HEAD too, and
+  // What sees each request before its route: a request it answers itself
+  // (Handled) goes no further.
+  using Gate =
+      std::function<httplib::Server::HandlerResponse(const httplib::Request&, httplib::Response&)>;
+
+  // Registers the routes with server, and gate, when given, as the
+  // server's pre-routing handler. A GET route answers HEAD too, and
   // both carry Access-Control-Allow-Origin: *, so that pages elsewhere may
   // read them; no other method does, and a preflight (OPTIONS) allows GET
   // and HEAD alone. A path that fits a route's prefix but none of its
   // templates is a 404 without a body, which the server's error handler
   // fills. The server's handlers refer to this list: it must outlive the
   // server, and take no more routes once installed.
-  void install(httplib::Server& server) const;
+  void install(httplib::Server& server, Gate gate = nullptr) const;
 
  private:
   struct Route {
@@ -70,11 +76,17 @@ class Routes {
     std::vector<Route> routes;
   };
   static bool matches(const Route& route, const std::vector<std::string>& raw, PathParams& params);
+  // The families in the order the server tries their patterns.
+  std::vector<const Family*> ordered() const;
+  // A GET or HEAD request answered by the first family whose pattern its
+  // path fits, as the server's router would; false when none fits.
+  bool answer_read(const httplib::Request& request, httplib::Response& response) const;
   static void dispatch(const Family& family, const httplib::Request& request,
                        httplib::Response& response);
 
   std::vector<Family> families_;
   std::vector<RouteEntry> order_;
+  mutable std::vector<const Family*> reads_;  // the GET families, set by install
 };
 
 }  // namespace web

@@ -47,25 +47,29 @@ void log_reply(const httplib::Request& request, const httplib::Response& respons
               std::chrono::steady_clock::now() - request_start);
 }
 
-void configure(httplib::Server& server, const HostCheck& hosts, Access& access) {
+// What every request meets before its route: the Host check and the
+// access rules.
+Routes::Gate gate(const HostCheck& hosts, Access& access) {
+  return [&hosts, &access](const httplib::Request& request, httplib::Response& response) {
+    request_start = std::chrono::steady_clock::now();
+    if (hosts.allows(request.get_header_value("Host"))) {
+      return admit(access, request, response) ? httplib::Server::HandlerResponse::Handled
+                                              : httplib::Server::HandlerResponse::Unhandled;
+    }
+    response.status = 421;
+    response.set_content("this service does not answer for that host name\n",
+                         "text/plain; charset=utf-8");
+    finish_reply(request, response);
+    return httplib::Server::HandlerResponse::Handled;
+  };
+}
+
+void configure(httplib::Server& server) {
   server.set_keep_alive_timeout(kKeepAlive.count());
   server.set_keep_alive_max_count(kRequestsPerConnection);
   // The loop bounds each body by its method before a worker sees it.
   server.set_payload_max_length(FramingLimits().body);
   server.set_default_headers(security_headers());
-  server.set_pre_routing_handler(
-      [&hosts, &access](const httplib::Request& request, httplib::Response& response) {
-        request_start = std::chrono::steady_clock::now();
-        if (hosts.allows(request.get_header_value("Host"))) {
-          return admit(access, request, response) ? httplib::Server::HandlerResponse::Handled
-                                                  : httplib::Server::HandlerResponse::Unhandled;
-        }
-        response.status = 421;
-        response.set_content("this service does not answer for that host name\n",
-                             "text/plain; charset=utf-8");
-        finish_reply(request, response);
-        return httplib::Server::HandlerResponse::Handled;
-      });
   server.set_logger(log_reply);
   server.set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request& request, httplib::Response& response) {
@@ -139,10 +143,10 @@ int serve(const ServeOptions& options) {
   Site site(options.database, options.base_uri);
   Access access(options.access, site);
   HttpServer server;
-  configure(server, hosts, access);
+  configure(server);
   Routes routes;
   add_routes(routes, site, access);
-  routes.install(server);
+  routes.install(server, gate(hosts, access));
 
   LoopLimits limits = loop_limits(options);
   int listening = open_listener(options.address, options.port, kListenBacklog);

@@ -87,7 +87,9 @@ TEST_F(RoutesTest, APathFindsItsRouteByItsRawSegments) {
     EXPECT_EQ(reply->status, 200) << target;
     EXPECT_EQ(reply->body, expected) << target;
   }
-  for (const char* target : {"/terms/cat/down", "/terms/cat/up/more"}) {
+  // A line break in the path fits no route, as the server's own patterns
+  // have it.
+  for (const char* target : {"/terms/cat/down", "/terms/cat/up/more", "/termsx", "/terms/a%0Ab"}) {
     auto reply = c.Get(target);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 404) << target;
