@@ -1,5 +1,7 @@
 #include "ontologie/statements.h"
 
+#include <algorithm>
+
 namespace ontologie::sql {
 
 namespace {
@@ -343,13 +345,54 @@ std::string top_terms(const Layout& layout, std::size_t limit) {
          in_term_order(layout, limit);
 }
 
-std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit) {
+namespace {
+
+std::string term_view_text(const Layout& layout, const std::string& quoted_text,
+                           std::size_t limit) {
   return "SELECT 0, " + col("t", layout.term_id) + ", " + col("t", layout.term) + ", " +
          col("t", layout.term) + ", " + neighbour_count(layout, true) + ", " +
          neighbour_count(layout, false) + " FROM " + layout.terms + " t WHERE " +
          col("t", layout.term) + " = " + quoted_text + " UNION ALL " +
          neighbour_part(layout, quoted_text, 1, limit) + " UNION ALL " +
          neighbour_part(layout, quoted_text, 2, limit);
+}
+
+}  // namespace
+
+std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit) {
+  // The text but for the term, in the pieces between its places, built
+  // once for each layout and limit: it is long, and every term's page and
+  // JSON sends it (its building was a fifth of a JSON reply's work).
+  struct Built {
+    std::string key;
+    std::vector<std::string> pieces;
+  };
+  thread_local std::vector<Built> built;
+  std::string key = std::string(layout.terms) + ' ' + layout.term + ' ' + layout.term_id + ' ' +
+                    layout.relations + ' ' + layout.general + ' ' + layout.specific + ' ' +
+                    std::to_string(limit);
+  auto found =
+      std::find_if(built.begin(), built.end(), [&key](const Built& b) { return b.key == key; });
+  if (found == built.end()) {
+    // The names of tables and columns hold no control character.
+    const std::string mark = "\x01";
+    Built made{key, {}};
+    std::string text = term_view_text(layout, mark, limit);
+    for (std::size_t start = 0;;) {
+      std::size_t at = text.find(mark, start);
+      made.pieces.push_back(text.substr(start, at - start));
+      if (at == std::string::npos) break;
+      start = at + mark.size();
+    }
+    built.push_back(std::move(made));
+    found = built.end() - 1;
+  }
+  std::string statement = found->pieces.front();
+  for (std::size_t i = 1; i < found->pieces.size(); ++i) {
+    statement += quoted_text;
+    statement += found->pieces[i];
+  }
+  return statement;
 }
 
 std::string data_version(const Layout& layout) {

@@ -1,10 +1,12 @@
 // The library's pieces that need no database: the choice of suggestions
-// for a missing term, the statements of a schema script, and which errors
-// of the database mean a crashed table.
+// for a missing term, the statements of a schema script, the term view's
+// statement kept between calls, and which errors of the database mean a
+// crashed table.
 #include <gtest/gtest.h>
 
 #include "ontologie/nearest_choice.h"
 #include "ontologie/server_schema.h"
+#include "ontologie/statements.h"
 #include "ontologie/tables.h"
 
 namespace ontologie {
@@ -83,6 +85,34 @@ TEST(ScriptStatements, TheServerSchemaIsTwoCreations) {
   EXPECT_EQ(statements[0].rfind("CREATE TABLE IF NOT EXISTS termy (", 0), 0u) << statements[0];
   EXPECT_EQ(statements[1].rfind("CREATE TABLE IF NOT EXISTS relacje (", 0), 0u) << statements[1];
   EXPECT_NE(statements[1].find("FOREIGN KEY"), std::string::npos);
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Kept between calls, the statement is still the one of its layout, limit
+// and term, whichever was asked for before it.
+TEST(TermViewStatement, EachCallGetsItsOwnLayoutLimitAndTerm) {
+  struct Case {
+    const Layout* layout;
+    std::size_t limit;
+    std::string quoted;
+  } cases[] = {
+      {&kServerLayout, 1000, "'cat'"}, {&kToolLayout, 1000, "'dog'"},
+      {&kServerLayout, 7, "'cow'"},    {&kServerLayout, 1000, "'a\\'b'"},
+      {&kToolLayout, 3, "'x'"},
+  };
+  for (const Case& c : cases) {
+    std::string statement = sql::term_view(*c.layout, c.quoted, c.limit);
+    EXPECT_EQ(count(statement, "= " + c.quoted), 3u) << statement;
+    EXPECT_EQ(count(statement, "LIMIT " + std::to_string(c.limit) + ")"), 2u) << statement;
+    EXPECT_NE(statement.find(c.layout->general), std::string::npos) << statement;
+    const Layout* other = c.layout == &kServerLayout ? &kToolLayout : &kServerLayout;
+    EXPECT_EQ(statement.find(other->general), std::string::npos) << statement;
+  }
 }
 
 TEST(CrashedTables, TheErrorsOfACrashedTable) {
