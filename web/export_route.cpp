@@ -110,6 +110,8 @@ void export_reply(Site& site, const httplib::Request& request, httplib::Response
     base = site.base_uri(request);
   }
 
+  // Taken before the version is read, which reads every row as well.
+  auto place = std::make_shared<WorkLimit::Place>(export_limit());
   std::string version;
   site.connections().with([&](ontologie::Database& db, const ontologie::Layout& layout) {
     if (term) ontologie::term_ids(db, layout, *term);  // a missing term is a 404, before any byte
@@ -120,7 +122,6 @@ void export_reply(Site& site, const httplib::Request& request, httplib::Response
   if (etag_matches(request, etag)) return;  // finish_reply makes it a 304
 
   const FormatType& type = type_of(*format);
-  auto place = std::make_shared<WorkLimit::Place>(export_limit());
   std::string file = std::string(term ? "subtree." : "ontologie.") + type.extension;
   response.set_header("Content-Disposition", "attachment; filename=\"" + file + "\"");
   response.set_chunked_content_provider(
