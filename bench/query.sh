@@ -3,8 +3,9 @@
 # size, on tables of both layouts of their own: the preload's binary tree of
 # p0..pN (the bushy part) and under p0 a chain of $query_chain terms
 # chain1..chainK (the deep part), each chain term the generalisation of the
-# next. The tool's tables are indexed with `ontologie index` first, and
-# ontcomm runs on them beside the traversals.
+# next. The tables are indexed with `ontologie index` first (the tool's
+# keys, and on both the search's), and ontcomm runs on them beside the
+# traversals.
 
 query_chain=1000  # terms of the deep part, the same at every size
 
@@ -83,8 +84,12 @@ phase_query() {
       for layout in server tool; do add_chain "$layout" || failed "query chain $layout"; done
     fi
     loaded=$n
-    # Once is enough: the keys then grow with the table.
-    ONTOLOGIE_DB_NAME=ontologie_bench_qtool "$build/bin/ontologie" index || failed "ontologie index"
+    # Once is enough: the keys then grow with the table. The server's
+    # tables get the search's key in lower case, which the web phase uses.
+    for layout in server tool; do
+      ONTOLOGIE_DB_NAME=ontologie_bench_q$layout "$build/bin/ontologie" index ||
+        failed "ontologie index $layout"
+    done
     for layout in server tool; do
       time_traversals "$layout" "$n"
       [ "$n" != "${sizes##* }" ] || time_statements "$layout" "$n"

@@ -36,7 +36,9 @@ int run_draw(const DrawOptions& options, Context& ctx) {
                                       options.down, options.max_terms);
   if (found.terms > options.max_terms) throw too_many_terms(options, found);
   try {
-    exchange::render(exchange::picture_dot(found.picture), *format, options.output);
+    exchange::DotOptions dot;
+    if (*format == "png") dot.dpi = exchange::kPictureDpi;
+    exchange::render(exchange::picture_dot(found.picture, dot), *format, options.output, dot.dpi);
   } catch (const exchange::RenderError& e) {
     throw Error::in_file(options.output, 0, e.what(), ErrorKind::output_failed);
   }

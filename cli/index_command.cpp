@@ -1,4 +1,5 @@
-// index: the tool layout's secondary indexes, and its tables' engine.
+// index: the keys that the queries need beyond the programs' own, and the
+// tool's tables' engine.
 #include "cli/commands.h"
 #include "ontologie/queries.h"
 

@@ -28,6 +28,7 @@ CommandAction add_init(CLI::App& command) {
                                            "are none");
     }
     create_tables(db, *layout);
+    make_search_index(db, *layout);
     ctx.out() << "created " << layout->terms << " and " << layout->relations << " in the "
               << layout->name << " layout in database " << db.name();
     if (!*without_history) {

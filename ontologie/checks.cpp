@@ -143,6 +143,8 @@ std::vector<std::string> check_findings(Database& db, const Layout& layout) {
   }
   for (std::string& line : lines) findings.push_back(std::move(line));
   for (std::string& line : recording.get()) findings.push_back(std::move(line));
+  std::string index = search_index_finding(db, layout);
+  if (!index.empty()) findings.push_back(index);
   return findings;
 }
 

@@ -1,6 +1,7 @@
 // The secondary indexes that make the tool's lookups by text and by
-// specific term use a key, and on request the change of its tables to
-// InnoDB (rows that a Galera cluster replicates) with a unique key on Term.
+// specific term use a key, the search's key on either layout, and on
+// request the change of the tool's tables to InnoDB (rows that a Galera
+// cluster replicates) with a unique key on Term.
 #include "ontologie/error.h"
 #include "ontologie/queries.h"
 #include "ontologie/statements.h"
@@ -62,19 +63,27 @@ void convert_to_innodb(Database& db, const Layout& layout) {
 
 void change_indexes(Database& db, const Layout& layout, IndexChange change) {
   if (&layout != &kToolLayout) {
-    throw Error(ErrorKind::bad_input,
-                "index: the server's layout has its indexes already; "
-                "index is for the tool's layout");
+    // The server's schema has the keys of its own lookups; only the
+    // search's is added or removed there.
+    if (change == IndexChange::innodb) {
+      throw Error(ErrorKind::bad_input, "index --innodb: the server's tables are InnoDB already");
+    }
+    if (change == IndexChange::add) make_search_index(db, layout);
+    if (change == IndexChange::drop) drop_search_index(db, layout);
+    return;
   }
   switch (change) {
     case IndexChange::add:
       add_indexes(db, layout);
+      make_search_index(db, layout);
       break;
     case IndexChange::drop:
       drop_indexes(db, layout);
+      drop_search_index(db, layout);
       break;
     case IndexChange::innodb:
       convert_to_innodb(db, layout);
+      make_search_index(db, layout);
       break;
   }
 }

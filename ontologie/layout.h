@@ -24,6 +24,9 @@ struct Layout {
   bool uppercase;               // its program stores uppercase letters too
   bool self_relations;          // its program stores a term related to itself
   bool empty_term;              // its program stores the empty text as a term
+  // The invisible column that ontologie adds to the terms for the search
+  // that ignores letter case (search_index.cpp); neither program knows it.
+  const char* folded_term = "Term_folded";
 };
 
 extern const Layout kToolLayout;

@@ -10,14 +10,6 @@ namespace ontologie {
 
 namespace {
 
-std::string folded(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::size_t difference(std::size_t a, std::size_t b) { return a > b ? a - b : b - a; }
 
 }  // namespace
@@ -54,13 +46,13 @@ bool NearestChoice::Candidate::operator<(const Candidate& other) const {
 
 NearestChoice::NearestChoice(std::string_view text, std::size_t limit)
     : text_(text),
-      folded_(folded(text)),
+      folded_(folded_ascii(text)),
       limit_(limit),
       max_edits_(std::max<std::size_t>(1, (text.size() + 1) / 3)) {}
 
 void NearestChoice::offer(std::string_view candidate) {
   if (limit_ == 0 || candidate == text_) return;
-  std::size_t ignoring_case = edit_distance(folded_, folded(candidate), max_edits_);
+  std::size_t ignoring_case = edit_distance(folded_, folded_ascii(candidate), max_edits_);
   if (ignoring_case > max_edits_) return;
   if (best_.size() == limit_ && ignoring_case > best_.back().edits_ignoring_case) return;
   Candidate offered{ignoring_case, edit_distance(text_, candidate, text_.size() + candidate.size()),
@@ -83,10 +75,10 @@ std::vector<std::string> terms_ignoring_case(Database& db, const Layout& layout,
   // comparison may ignore more than case; the one here does neither. The
   // text is folded here: the session's texts are bytes, which LOWER leaves
   // as they are.
-  std::string wanted = folded(text);
+  std::string wanted = folded_ascii(text);
   std::vector<std::string> found;
   each_row_of_text(db, sql::texts_ignoring_case(layout, db.quote(wanted)), [&](const Row& row) {
-    if (folded(row.text(0)) == wanted) found.emplace_back(row.text(0));
+    if (folded_ascii(row.text(0)) == wanted) found.emplace_back(row.text(0));
   });
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

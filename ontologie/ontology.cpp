@@ -24,6 +24,14 @@ void in_batches(const std::vector<TermId>& ids,
 
 }  // namespace
 
+std::string folded_ascii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 void each_term(Database& db, const Layout& layout,
                const std::function<void(std::string_view term)>& visit) {
   db.each_row(sql::sorted_terms(layout), [&visit](const Row& row) { visit(row.text(0)); });

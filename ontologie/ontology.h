@@ -41,6 +41,10 @@ void each_relation(
 bool each_row_of_text(Database& db, const std::string& query,
                       const std::function<void(const Row&)>& visit);
 
+// text with A to Z in lower case, every other byte as it is: the letter
+// case that the session's texts, which are bytes, can be folded in.
+std::string folded_ascii(std::string_view text);
+
 // The identifiers of the rows that hold exactly text (byte for byte).
 // Raises Error::no_such_term when there is none.
 std::vector<TermId> term_ids(Database& db, const Layout& layout, const std::string& text);

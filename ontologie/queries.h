@@ -69,7 +69,8 @@ std::vector<std::string> lowest_common(Database& db, const Layout& layout, const
 // not listed"), "self-relation: T", "missing term: G<TAB>S" (an identifier
 // shown as #ID where no term is stored), "duplicate: T<TAB>COUNT"; each
 // kind sorted; then what record_findings (history.h) says of the record of
-// changes, "history: ...". Empty when the ontology is sound.
+// changes, "history: ..."; and last what search_index_finding says. Empty
+// when the ontology is sound and its tables have their search index.
 std::vector<std::string> check_findings(Database& db, const Layout& layout);
 
 struct Figures {
@@ -157,9 +158,13 @@ struct Neighbourhood {
 
 // term's neighbourhood: its generalisations up to up steps above and its
 // specialisations down to down steps below, and the relations among them.
-// When it holds more than max_terms terms, only their count is given.
+// With a fan_out, at most that many of each term's neighbours on the way
+// out are taken (the first in natural order), and the picture's cuts say
+// where and how many were left out. When it holds more than max_terms
+// terms, only their count is given.
 Neighbourhood neighbourhood(Database& db, const Layout& layout, const std::string& term,
-                            unsigned up, unsigned down, std::size_t max_terms = kPictureTerms);
+                            unsigned up, unsigned down, std::size_t max_terms = kPictureTerms,
+                            std::size_t fan_out = 0);
 
 // Those of termy and relacje that exist in the database, in that order.
 std::vector<std::string> existing_tables(Database& db);
@@ -177,15 +182,34 @@ void create_tables(Database& db, const Layout& layout);
 // meets a table the database marks as crashed.
 std::vector<std::string> crashed_tables(Database& db, const Layout& layout);
 
-// What index changes on the tool layout's tables.
-enum class IndexChange {
-  add,     // the secondary indexes on Term and on the specific term, if missing
-  drop,    // those indexes, if present
-  innodb,  // both tables to InnoDB, with a unique key on Term, and the indexes
+// The search that ignores letter case is served by a key on the terms in
+// lower case: an invisible column of termy (Layout::folded_term) that the
+// database computes from Term as each row is written, under Term's own
+// character set and collation, with a key on it and the identifier. Neither
+// program sees it: SELECT * leaves an invisible column out, and their
+// INSERTs name their columns. ontcomm newont makes its tables without it.
+struct SearchIndexState {
+  bool present = false;  // the column and its key, as make_search_index makes them
+  bool stale = false;    // a column of that name that is not that
+  std::string problem;   // what is missing or wrong, when not present
 };
-// Raises Error bad_input on the server's layout (which has its keys), and
-// conflict, listing some, when texts stored twice stand in the way of the
-// unique key.
+SearchIndexState search_index_state(Database& db, const Layout& layout);
+// Adds the column and its key; makes them afresh when they are stale;
+// leaves them as they are when present.
+void make_search_index(Database& db, const Layout& layout);
+void drop_search_index(Database& db, const Layout& layout);
+// The finding of check about it, or empty when it is present:
+// "search index: missing; ontologie index adds it".
+std::string search_index_finding(Database& db, const Layout& layout);
+
+// What index changes. On the tool's layout: add makes the secondary keys
+// on Term and on the specific term and the search's (make_search_index),
+// where missing; drop removes them; innodb changes both tables to InnoDB,
+// with a unique key on Term, and adds the keys. On the server's, whose
+// schema has the keys of its lookups, add and drop the search's only.
+enum class IndexChange { add, drop, innodb };
+// Raises Error bad_input for innodb on the server's layout, and conflict,
+// listing some, when texts stored twice stand in the way of the unique key.
 void change_indexes(Database& db, const Layout& layout, IndexChange change);
 
 }  // namespace ontologie

@@ -18,19 +18,28 @@ std::string specialisation_count(const Layout& layout, const char* alias) {
          col(alias, layout.term_id) + ")";
 }
 
-// One part of the term view: the neighbours one step from the rows of the
-// term, in one direction, with their own specialisation counts.
+// One part of the term view: up to limit neighbours one step from the rows
+// of the term, in one direction, with their own specialisation counts, in
+// lower-case order (ties by identifier) from after a known one.
 std::string neighbour_part(const Layout& layout, const std::string& text, int part,
-                           std::size_t limit) {
+                           std::size_t limit, const std::optional<KeyStart>& after) {
   const char* from = part == 1 ? layout.specific : layout.general;
   const char* to = part == 1 ? layout.general : layout.specific;
+  const std::string lower = "LOWER(" + col("n", layout.term) + ")";
+  std::string start;
+  if (after) {
+    const std::string& key = after->quoted_text;
+    start = " AND " + lower + " >= " + key + " AND (" + lower + " > " + key + " OR " +
+            col("n", layout.term_id) + " > " + std::to_string(after->id) + ")";
+  }
   return "(SELECT " + std::to_string(part) + ", " + col("n", layout.term_id) + ", " +
          col("n", layout.term) + ", " + col("t", layout.term) + ", " +
-         specialisation_count(layout, "n") + ", 0 FROM " + layout.terms + " t JOIN " +
-         layout.relations + " r ON " + col("r", from) + " = " + col("t", layout.term_id) +
-         " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) + " = " + col("r", to) +
-         " WHERE " + col("t", layout.term) + " = " + text + " ORDER BY " +
-         bytewise(col("n", layout.term)) + " LIMIT " + std::to_string(limit) + ")";
+         specialisation_count(layout, "n") + ", 0, " + lower + " FROM " + layout.terms +
+         " t JOIN " + layout.relations + " r ON " + col("r", from) + " = " +
+         col("t", layout.term_id) + " JOIN " + layout.terms + " n ON " + col("n", layout.term_id) +
+         " = " + col("r", to) + " WHERE " + col("t", layout.term) + " = " + text + start +
+         " ORDER BY " + lower + ", " + col("n", layout.term_id) + " LIMIT " +
+         std::to_string(limit) + ")";
 }
 
 // How many stored terms are one step from row t in a direction.
@@ -285,6 +294,38 @@ std::string to_innodb(const char* table) {
   return std::string("ALTER TABLE ") + table + " ENGINE=InnoDB";
 }
 
+const char kFoldedKey[] = "term_folded";
+
+std::string folded_column_facts(const Layout& layout) {
+  return std::string(
+             "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, CHARACTER_SET_NAME, COLLATION_NAME, "
+             "GENERATION_EXPRESSION, EXTRA FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+             "DATABASE() AND TABLE_NAME = '") +
+         layout.terms + "' AND COLUMN_NAME IN ('" + layout.term + "', '" + layout.folded_term +
+         "')";
+}
+
+std::string folded_key_columns(const Layout& layout) {
+  return std::string(
+             "SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+             "DATABASE() AND TABLE_NAME = '") +
+         layout.terms + "' AND INDEX_NAME = '" + kFoldedKey + "' ORDER BY SEQ_IN_INDEX";
+}
+
+// PERSISTENT: the database computes the value as a row is written and
+// keeps it in the row, so that the key never needs it computed again;
+// INVISIBLE: SELECT * and an INSERT without a column list do not see it.
+std::string add_folded_column(const Layout& layout, const std::string& column_type) {
+  return std::string("ALTER TABLE ") + layout.terms + " ADD COLUMN " + layout.folded_term + " " +
+         column_type + " AS (LOWER(" + layout.term + ")) PERSISTENT INVISIBLE, ADD INDEX " +
+         kFoldedKey + " (" + layout.folded_term + ", " + layout.term_id + ")";
+}
+
+std::string drop_folded_column(const Layout& layout) {
+  return std::string("ALTER TABLE ") + layout.terms + " DROP INDEX IF EXISTS " + kFoldedKey +
+         ", DROP COLUMN IF EXISTS " + layout.folded_term;
+}
+
 std::string where_all(const std::vector<std::string>& conditions) {
   std::string where;
   for (const std::string& condition : conditions) {
@@ -335,31 +376,94 @@ std::string bounded_in_time(unsigned seconds, const std::string& statement) {
   return "SET STATEMENT max_statement_time=" + std::to_string(seconds) + " FOR " + statement;
 }
 
-std::string top_terms(const Layout& layout, std::size_t limit) {
+std::string folded_term(const Layout& layout, bool folded_column) {
+  return folded_column ? std::string(layout.folded_term)
+                       : std::string("LOWER(") + layout.term + ")";
+}
+
+std::string folded_like(const std::string& folded, const std::string& quoted_pattern) {
+  return folded + " LIKE " + quoted_pattern;
+}
+
+std::string after_folded(const Layout& layout, const std::string& folded,
+                         const std::string& quoted_text, long long id) {
+  // As after_entry: the first test is the range, the second the tie.
+  return folded + " >= " + quoted_text + " AND (" + folded + " > " + quoted_text + " OR " +
+         layout.term_id + " > " + std::to_string(id) + ")";
+}
+
+std::string from_folded(const std::string& folded, const std::string& quoted_text) {
+  return folded + " >= " + quoted_text;
+}
+
+std::string folded_other_initial(const std::string& folded) {
+  return "(" + folded + " < '0' OR (" + folded + " >= ':' AND " + folded + " < 'a') OR " + folded +
+         " >= '{')";
+}
+
+std::string in_folded_order(const Layout& layout, const std::string& folded, std::size_t limit) {
+  return " ORDER BY " + folded + ", " + layout.term_id + " LIMIT " + std::to_string(limit);
+}
+
+std::string count_at_most(const Layout& layout, const std::string& where, std::size_t most) {
+  return std::string("SELECT COUNT(*) FROM (SELECT 1 FROM ") + layout.terms + where + " LIMIT " +
+         std::to_string(most) + ") counted";
+}
+
+std::string initials(const Layout& layout, bool folded_column) {
+  const std::string folded = folded_term(layout, folded_column);
+  if (!folded_column) {
+    const std::string first = "LOWER(LEFT(" + std::string(layout.term) + ", 1))";
+    return "SELECT DISTINCT CASE WHEN " + first + " BETWEEN 'a' AND 'z' THEN " + first + " WHEN " +
+           first + " BETWEEN '0' AND '9' THEN '0' ELSE 'other' END, 1 FROM " + layout.terms;
+  }
+  auto exists = [&layout](const std::string& condition) {
+    return std::string("EXISTS (SELECT 1 FROM ") + layout.terms + " WHERE " + condition + ")";
+  };
+  std::string query;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const std::string initial(1, letter);
+    query +=
+        "SELECT '" + initial + "', " + exists(folded + " LIKE '" + initial + "%'") + " UNION ALL ";
+  }
+  query += "SELECT '0', " + exists(folded + " >= '0' AND " + folded + " < ':'") + " UNION ALL ";
+  return query + "SELECT 'other', " + exists(folded + " < '0'") + " OR " +
+         exists(folded + " >= ':' AND " + folded + " < 'a'") + " OR " + exists(folded + " >= '{'");
+}
+
+std::string top_terms(const Layout& layout, const std::string& folded, std::size_t limit) {
   return "SELECT " + col("t", layout.term_id) + ", " + col("t", layout.term) + ", " +
          specialisation_count(layout, "t") + " FROM " + layout.terms +
          " t WHERE NOT EXISTS (SELECT 1 FROM " + layout.relations + " r JOIN " + layout.terms +
          " g ON " + col("g", layout.term_id) + " = " + col("r", layout.general) + " WHERE " +
          col("r", layout.specific) + " = " + col("t", layout.term_id) + " AND " +
          col("r", layout.general) + " <> " + col("r", layout.specific) + ")" +
-         in_term_order(layout, limit);
+         in_folded_order(layout, folded, limit);
 }
 
 namespace {
 
-std::string term_view_text(const Layout& layout, const std::string& quoted_text,
-                           std::size_t limit) {
+std::string term_view_text(const Layout& layout, const std::string& quoted_text, std::size_t limit,
+                           const std::optional<KeyStart>& broader_after,
+                           const std::optional<KeyStart>& narrower_after) {
+  // The parts' own order is lost in the union: the last column restores it.
   return "SELECT 0, " + col("t", layout.term_id) + ", " + col("t", layout.term) + ", " +
          col("t", layout.term) + ", " + neighbour_count(layout, true) + ", " +
-         neighbour_count(layout, false) + " FROM " + layout.terms + " t WHERE " +
+         neighbour_count(layout, false) + ", '' FROM " + layout.terms + " t WHERE " +
          col("t", layout.term) + " = " + quoted_text + " UNION ALL " +
-         neighbour_part(layout, quoted_text, 1, limit) + " UNION ALL " +
-         neighbour_part(layout, quoted_text, 2, limit);
+         neighbour_part(layout, quoted_text, 1, limit, broader_after) + " UNION ALL " +
+         neighbour_part(layout, quoted_text, 2, limit, narrower_after) + " ORDER BY 1, 7, 2";
 }
 
 }  // namespace
 
-std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit) {
+std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit,
+                      const std::optional<KeyStart>& broader_after,
+                      const std::optional<KeyStart>& narrower_after) {
+  // A later page of a side is asked for seldom enough to be built whole.
+  if (broader_after || narrower_after) {
+    return term_view_text(layout, quoted_text, limit, broader_after, narrower_after);
+  }
   // The text but for the term, in the pieces between its places, built
   // once for each layout and limit: it is long, and every term's page and
   // JSON sends it (its building was a fifth of a JSON reply's work).
@@ -377,7 +481,7 @@ std::string term_view(const Layout& layout, const std::string& quoted_text, std:
     // The names of tables and columns hold no control character.
     const std::string mark = "\x01";
     Built made{key, {}};
-    std::string text = term_view_text(layout, mark, limit);
+    std::string text = term_view_text(layout, mark, limit, std::nullopt, std::nullopt);
     for (std::size_t start = 0;;) {
       std::size_t at = text.find(mark, start);
       made.pieces.push_back(text.substr(start, at - start));

@@ -7,6 +7,7 @@
 #define ONTOLOGIE_ONTOLOGIE_STATEMENTS_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,17 @@ std::string terms_to_innodb(const Layout& layout, const char* drop_first_index,
                             const char* unique_index);
 std::string to_innodb(const char* table);
 
+// The search index of letter case (search_index.cpp): the facts of the
+// term column and of its folded twin, the columns of the folded key in
+// order, and the statements that add and remove both. column_type is
+// "VARCHAR(78) CHARACTER SET ascii COLLATE ascii_bin", the term column's.
+std::string folded_column_facts(const Layout& layout);
+std::string folded_key_columns(const Layout& layout);
+std::string add_folded_column(const Layout& layout, const std::string& column_type);
+std::string drop_folded_column(const Layout& layout);
+// The name of the folded key, which also names it in the facts.
+extern const char kFoldedKey[];
+
 // Browsing (browse.cpp). Texts and patterns come quoted; limit is already
 // bounded by the caller.
 // " WHERE a AND b" of the conditions, empty for none.
@@ -99,8 +111,43 @@ std::string bytes_like(const Layout& layout, const std::string& quoted_pattern);
 std::string bytes_regexp(const Layout& layout, const std::string& quoted_pattern);
 // statement, stopped by the database after seconds.
 std::string bounded_in_time(unsigned seconds, const std::string& statement);
-std::string top_terms(const Layout& layout, std::size_t limit);  // id, text, specialisations
-std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit);
+// The term in lower case: its folded column when folded_column, else the
+// expression that the column holds, which needs no column but no key
+// serves. The folded forms below take it as `folded`.
+std::string folded_term(const Layout& layout, bool folded_column);
+// folded LIKE pattern, in the term column's collation; the pattern's text
+// comes folded already (folded_ascii), since the session's texts are bytes,
+// which LOWER leaves as they are.
+std::string folded_like(const std::string& folded, const std::string& quoted_pattern);
+// The rows after a known one in the order of in_folded_order (its text
+// folded), and those not below a folded text; both a range on the key.
+std::string after_folded(const Layout& layout, const std::string& folded,
+                         const std::string& quoted_text, long long id);
+std::string from_folded(const std::string& folded, const std::string& quoted_text);
+// Rows whose folded text begins with no ASCII letter or digit: three ranges
+// of the key.
+std::string folded_other_initial(const std::string& folded);
+std::string in_folded_order(const Layout& layout, const std::string& folded, std::size_t limit);
+// How many rows the conditions select, counting no further than most.
+std::string count_at_most(const Layout& layout, const std::string& where, std::size_t most);
+// One row (initial, 0 or 1) for each of a..z, "0" (any digit) and
+// "other": whether some term begins so. With the folded column, each is a
+// probe of the key; without, one reading of the table.
+std::string initials(const Layout& layout, bool folded_column);
+// id, text, specialisations, in the order of folded.
+std::string top_terms(const Layout& layout, const std::string& folded, std::size_t limit);
+// A known row that a page starts after: its text, folded and quoted, and
+// its identifier.
+struct KeyStart {
+  std::string quoted_text;
+  long long id = 0;
+};
+// The term's rows (part 0) with their counts, then up to limit broader
+// (part 1) and narrower (part 2) terms in lower-case order, each side from
+// after its start.
+std::string term_view(const Layout& layout, const std::string& quoted_text, std::size_t limit,
+                      const std::optional<KeyStart>& broader_after = std::nullopt,
+                      const std::optional<KeyStart>& narrower_after = std::nullopt);
 // Edits (edits.cpp, edit_transaction.cpp). Identifiers are numbers.
 std::string set_edit_author(const std::string& quoted_program, const std::string& quoted_person);
 std::string serializable_next_transaction();

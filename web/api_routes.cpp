@@ -1,5 +1,6 @@
 // The JSON API under /api/v1/: the terms, a term and its walks, searches,
-// the figures of the whole, exports.
+// the figures of the whole, exports. Lists that may be long come in pages
+// by key: "truncated" when more follow, "next" with the keys to ask for them.
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -64,10 +65,7 @@ std::size_t limit_param(const httplib::Request& request) {
 void list_terms(Site& site, const httplib::Request& request, httplib::Response& response) {
   ontologie::PageStart start;
   start.offset = number_param(request, "offset", 0, 0, kMaxOffset);
-  if (request.has_param("after")) {
-    start.after = ontologie::TermEntry{number_param(request, "after_id", 0, 0, INT64_MAX),
-                                       text_param(request, "after")};
-  }
+  start.after = after_param(request);
   std::size_t limit = limit_param(request);
   std::string prefix = text_param(request, "prefix");
   json body;
@@ -84,19 +82,30 @@ void list_terms(Site& site, const httplib::Request& request, httplib::Response& 
   json_reply(response, body);
 }
 
+// {"count": N, "count_exact": false} says "more than N".
+void add_count(json& body, const char* name, const ontologie::Count& count) {
+  body[name] = count.value;
+  body[std::string(name) + "_exact"] = count.exact;
+}
+
 void search(Site& site, const httplib::Request& request, httplib::Response& response) {
-  std::string mode_word = text_param(request, "mode", "prefix");
-  std::optional<ontologie::SearchMode> mode = ontologie::search_mode_named(mode_word);
-  if (!mode) throw BadRequest("mode: one of prefix, substring, regex");
-  std::string pattern = text_param(request, "q");
-  std::size_t limit = limit_param(request);
+  ontologie::SearchQuery query = search_query(request, limit_param(request));
   // A search by substring or expression reads every term.
   std::optional<WorkLimit::Place> place;
-  if (*mode != ontologie::SearchMode::PREFIX) place.emplace(scan_limit());
+  if (query.mode != ontologie::SearchMode::PREFIX) place.emplace(scan_limit());
   json body;
   site.connections().with([&](Database& db, const Layout& layout) {
-    auto found = ontologie::search_terms(db, layout, *mode, pattern, limit);
-    body = {{"q", pattern}, {"mode", mode_word}, {"limit", limit}, {"terms", entry_list(found)}};
+    ontologie::SearchPage found = ontologie::search_page(db, layout, query);
+    body = {{"q", query.pattern},
+            {"mode", text_param(request, "mode", "prefix")},
+            {"case", text_param(request, "case", "ignore")},
+            {"limit", query.limit},
+            {"terms", entry_list(found.terms)},
+            {"truncated", found.more}};
+    add_count(body, "count", found.count);
+    if (found.more) {
+      body["next"] = {{"after", found.terms.back().text}, {"after_id", found.terms.back().id}};
+    }
   });
   json_reply(response, body);
 }
@@ -110,6 +119,28 @@ void top(Site& site, const httplib::Request& request, httplib::Response& respons
   json_reply(response, body);
 }
 
+// A page of one side of a term's neighbours, by key.
+json neighbours_json(Site& site, const httplib::Request& request, const std::string& term,
+                     bool up) {
+  ontologie::NeighbourPages pages;
+  (up ? pages.broader_after : pages.narrower_after) = after_param(request);
+  pages.limit =
+      number_param(request, "limit", ontologie::kMaxBrowseRows, 1, ontologie::kMaxBrowseRows);
+  ontologie::TermView view;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    view = ontologie::term_view(db, layout, term, pages);
+  });
+  const char* name = up ? "broader" : "narrower";
+  const std::vector<ontologie::Neighbour>& side = up ? view.broader : view.narrower;
+  bool more = up ? view.broader_more : view.narrower_more;
+  json body = {{"term", term},
+               {name, neighbour_list(side)},
+               {"count", up ? view.broader_count : view.narrower_count},
+               {"truncated", more}};
+  if (more) body["next"] = {{"after", side.back().text}, {"after_id", side.back().id}};
+  return body;
+}
+
 // A closure's and the paths' replies, which may hold thousands of terms,
 // are written as text rather than built as json values first, which cost
 // several times the walk that found them; their keys in the order a json
@@ -117,9 +148,14 @@ void top(Site& site, const httplib::Request& request, httplib::Response& respons
 void closure_reply(Site& site, const httplib::Request& request, httplib::Response& response,
                    const std::string& term, ontologie::Direction direction) {
   std::size_t limit = number_param(request, "limit", kDefaultClosureLimit, 1, kMaxClosureLimit);
+  std::optional<Reached> after;
+  if (request.has_param("after")) {
+    after = Reached{static_cast<int>(number_param(request, "after_distance", 1, 1, INT32_MAX)),
+                    text_param(request, "after")};
+  }
   Closure found;
   site.connections().with([&](Database& db, const Layout& layout) {
-    found = closure(db, layout, term, direction, limit);
+    found = closure(db, layout, term, direction, limit, after);
   });
   std::string body =
       direction == ontologie::Direction::UP ? "{\"ancestors\":[" : "{\"descendants\":[";
@@ -129,7 +165,15 @@ void closure_reply(Site& site, const httplib::Request& request, httplib::Respons
     ontologie::exchange::append_json_string(body, r.text);
     body += '}';
   }
-  body += "],\"term\":";
+  // {"count": N, "count_exact": false} says "more than N".
+  body += "],\"count\":" + std::to_string(found.count.value) +
+          (found.count.exact ? ",\"count_exact\":true" : ",\"count_exact\":false");
+  if (found.truncated) {
+    body += ",\"next\":{\"after\":";
+    ontologie::exchange::append_json_string(body, found.terms.back().text);
+    body += ",\"after_distance\":" + std::to_string(found.terms.back().distance) + "}";
+  }
+  body += ",\"term\":";
   ontologie::exchange::append_json_string(body, term);
   body += found.truncated ? ",\"truncated\":true}\n" : ",\"truncated\":false}\n";
   response.set_content(std::move(body), "application/json");
@@ -184,6 +228,16 @@ void get_term(Site& site, const httplib::Request&, httplib::Response& response,
     view = ontologie::term_view(db, layout, params.at("term"));
   });
   term_json_reply(response, view);
+}
+
+void get_broader(Site& site, const httplib::Request& request, httplib::Response& response,
+                 const PathParams& params) {
+  json_reply(response, neighbours_json(site, request, params.at("term"), true));
+}
+
+void get_narrower(Site& site, const httplib::Request& request, httplib::Response& response,
+                  const PathParams& params) {
+  json_reply(response, neighbours_json(site, request, params.at("term"), false));
 }
 
 void get_ancestors(Site& site, const httplib::Request& request, httplib::Response& response,
@@ -249,11 +303,24 @@ void stats(Site& site, const httplib::Request&, httplib::Response& response) {
 }  // namespace
 
 json term_json(const ontologie::TermView& view) {
-  return {{"term", view.text},
-          {"broader", neighbour_list(view.broader)},
-          {"narrower", neighbour_list(view.narrower)},
-          {"broader_count", view.broader_count},
-          {"narrower_count", view.narrower_count}};
+  json body = {{"term", view.text},
+               {"broader", neighbour_list(view.broader)},
+               {"narrower", neighbour_list(view.narrower)},
+               {"broader_count", view.broader_count},
+               {"narrower_count", view.narrower_count},
+               {"broader_truncated", view.broader_more},
+               {"narrower_truncated", view.narrower_more}};
+  // Where the rest of each side is: the keys for /api/v1/terms/T/broader
+  // (narrower) to start after.
+  if (view.broader_more) {
+    body["broader_next"] = {{"after", view.broader.back().text},
+                            {"after_id", view.broader.back().id}};
+  }
+  if (view.narrower_more) {
+    body["narrower_next"] = {{"after", view.narrower.back().text},
+                             {"after_id", view.narrower.back().id}};
+  }
+  return body;
 }
 
 void term_json_reply(httplib::Response& response, const ontologie::TermView& view) {
@@ -282,6 +349,8 @@ void add_api_routes(Routes& routes, Site& site) {
   routes.get("/api/v1/export", plain(export_all));
   routes.get("/api/v1/stats", plain(stats));
   routes.get("/api/v1/terms/{term}", with_params(get_term));
+  routes.get("/api/v1/terms/{term}/broader", with_params(get_broader));
+  routes.get("/api/v1/terms/{term}/narrower", with_params(get_narrower));
   routes.get("/api/v1/terms/{term}/ancestors", with_params(get_ancestors));
   routes.get("/api/v1/terms/{term}/descendants", with_params(get_descendants));
   routes.get("/api/v1/terms/{term}/paths", with_params(get_paths));

@@ -10,17 +10,31 @@ struct Enough {};
 }  // namespace
 
 Closure closure(ontologie::Database& db, const ontologie::Layout& layout, const std::string& term,
-                ontologie::Direction direction, std::size_t limit) {
+                ontologie::Direction direction, std::size_t limit,
+                const std::optional<Reached>& after) {
   Closure found;
+  std::size_t seen = 0;
+  auto past_start = [&after](int distance, std::string_view text) {
+    return !after || distance > after->distance ||
+           (distance == after->distance && text > std::string_view(after->text));
+  };
   try {
-    ontologie::each_reached(db, layout, term, direction,
-                            [&found, limit](int distance, std::string_view text) {
-                              if (found.terms.size() == limit) throw Enough{};
-                              found.terms.push_back({distance, std::string(text)});
-                            });
+    ontologie::each_reached(db, layout, term, direction, [&](int distance, std::string_view text) {
+      ++seen;
+      if (past_start(distance, text)) {
+        if (found.terms.size() < limit) {
+          found.terms.push_back({distance, std::string(text)});
+        } else {
+          found.truncated = true;
+        }
+      }
+      // The page is known, and the count as far as it goes.
+      if (found.truncated && seen > ontologie::kCountBound) throw Enough{};
+    });
   } catch (const Enough&) {
-    found.truncated = true;
   }
+  bool bounded = seen > ontologie::kCountBound;
+  found.count = {static_cast<long long>(bounded ? ontologie::kCountBound : seen), !bounded};
   return found;
 }
 

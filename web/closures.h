@@ -19,13 +19,17 @@ struct Reached {
   std::string text;
 };
 
-// The first limit terms of each_reached, and whether there were more.
+// A page of the terms of each_reached: the first limit after a known one
+// (in each_reached's order: by distance, then bytewise), whether more
+// follow, and how many there are in all (counted to kCountBound).
 struct Closure {
   std::vector<Reached> terms;
   bool truncated = false;
+  ontologie::Count count;
 };
 Closure closure(ontologie::Database& db, const ontologie::Layout& layout, const std::string& term,
-                ontologie::Direction direction, std::size_t limit);
+                ontologie::Direction direction, std::size_t limit,
+                const std::optional<Reached>& after = std::nullopt);
 
 // A path up from a term, and where it stops, as each_path_up says: at a
 // top term, or where a cycle closes (loops_to).

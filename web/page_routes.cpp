@@ -30,7 +30,10 @@ using ontologie::Database;
 using ontologie::Layout;
 
 const std::size_t kIndexPageRows = 100;
-const std::size_t kSearchPageRows = 200;
+const std::size_t kSearchPageRows = 100;
+const std::size_t kNeighbourPageRows = 100;
+const std::size_t kClosurePageRows = 100;
+const std::size_t kNarrowSideRows = 20;
 // Breadcrumbs: so many paths are shown at once, the rest folded away, and
 // no more than the most are looked for.
 const std::size_t kPathsShown = 3;
@@ -92,12 +95,20 @@ void html(httplib::Response& response, const std::string& page) {
 
 void home(Site& site, const httplib::Request& request, httplib::Response& response) {
   Overview overview = site.overview();
-  json values = {
-      {"terms", overview.terms},
-      {"terms_word", plural(overview.terms, "term", "terms")},
-      {"top", neighbour_links(overview.top)},
-      {"exports", export_links(nullptr)},
-      {"more_top", overview.top.size() >= static_cast<std::size_t>(overview.top_shown_limit)}};
+  ontologie::Figures figures = site.figures();
+  std::size_t findings = site.findings().size();
+  json values = {{"terms", grouped(overview.terms)},
+                 {"relations", grouped(static_cast<long long>(figures.relations))},
+                 {"top_terms", grouped(figures.top_terms)},
+                 {"findings", grouped(static_cast<long long>(findings))},
+                 {"top", neighbour_links(overview.top)}};
+  bool more = figures.top_terms > static_cast<long long>(overview.top.size());
+  values["more_top"] = more;
+  if (more) {
+    values["top_note"] = "The first " + grouped(static_cast<long long>(overview.top.size())) +
+                         " of " + plural(figures.top_terms, "top term", "top terms") +
+                         ", in alphabetical order.";
+  }
   site.connections().with([&](Database& db, const Layout& layout) {
     std::string changes = recent_changes_html(db, layout, nullptr, kRecentChanges);
     if (!changes.empty()) values["changes"] = changes;
@@ -155,6 +166,51 @@ json picture_values(Site& site, Database& db, const Layout& layout, const ontolo
   return values;
 }
 
+// Where a page of a term's broader (narrower) terms starts: after the
+// term that the parameters SIDE_after and SIDE_after_id name.
+std::optional<ontologie::TermEntry> side_start(const httplib::Request& request,
+                                               const std::string& side) {
+  std::string after = side + "_after";
+  if (!request.has_param(after.c_str())) return std::nullopt;
+  return ontologie::TermEntry{number_param(request, (after + "_id").c_str(), 0, 0, INT64_MAX),
+                              text_param(request, after.c_str())};
+}
+
+// One side of a term's neighbours as its section shows it: the heading
+// with the count, which of them this page lists, and links on to the rest.
+json side_values(const httplib::Request& request, const std::string& text,
+                 const ontologie::TermView& view, bool up, const json& links) {
+  const std::string side = up ? "broader" : "narrower";
+  const std::vector<ontologie::Neighbour>& terms = up ? view.broader : view.narrower;
+  long long count = up ? view.broader_count : view.narrower_count;
+  bool more = up ? view.broader_more : view.narrower_more;
+  std::optional<ontologie::TermEntry> after = side_start(request, side);
+  long long first = number_param(request, (side + "_n").c_str(), 1, 1, INT32_MAX);
+  // A long list takes the width of both sides, in columns.
+  json values = {{"id", side},
+                 {"wide", terms.size() > kNarrowSideRows},
+                 {"heading", up ? "Broader terms" : "Narrower terms"},
+                 {"noun", up ? "broader terms" : "narrower terms"},
+                 {"total", grouped(count)},
+                 {"terms", links}};
+  if (count == 0) values["none"] = up ? "None: a top term." : "None.";
+  if (!after && !more) return values;
+  long long last = first + static_cast<long long>(terms.size()) - 1;
+  if (!terms.empty()) {
+    values["shown"] = grouped(first) + " to " + grouped(last) + " of " + grouped(count) + ":";
+  }
+  const std::string anchor = "#" + side + "-heading";
+  json pager;
+  if (after) pager["first"] = term_href(text) + anchor;
+  if (more) {
+    pager["next"] = term_href(text) + "?" + side + "_after=" + percent_encode(terms.back().text) +
+                    "&" + side + "_after_id=" + std::to_string(terms.back().id) + "&" + side +
+                    "_n=" + std::to_string(last + 1) + anchor;
+  }
+  values["pager"] = pager;
+  return values;
+}
+
 void term(Site& site, const httplib::Request& request, httplib::Response& response,
           const PathParams& params) {
   const std::string& text = params.at("term");
@@ -163,30 +219,92 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     ontologie::describe_term(db, layout, text, syntax, base_uri, out);
   };
   if (!page_wanted(site, request, response, describe)) return;
+  ontologie::NeighbourPages pages;
+  pages.limit = kNeighbourPageRows;
+  pages.broader_after = side_start(request, "broader");
+  pages.narrower_after = side_start(request, "narrower");
   json values;
   site.connections().with([&](Database& db, const Layout& layout) {
-    ontologie::TermView view = ontologie::term_view(db, layout, text);
+    ontologie::TermView view = ontologie::term_view(db, layout, text, pages);
     values = term_link(view.text);
     values["breadcrumbs"] = breadcrumbs(paths_up(db, layout, text, kMostPaths));
     values["exports"] = export_links(&text);
     values["picture"] = picture_values(site, db, layout, view, request);
     values["tree_href"] = "/tree?at=" + percent_encode(text);
     values["term_query"] = percent_encode(text);
+    values["ancestors_href"] = term_href(text) + "/ancestors";
+    values["descendants_href"] = term_href(text) + "/descendants";
+    // The editor's forms go beside each neighbour before the lists are
+    // laid out in their sections.
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);
-    values["broader_more"] = view.broader_count > static_cast<long long>(view.broader.size());
-    values["narrower_more"] = view.narrower_count > static_cast<long long>(view.narrower.size());
-    values["broader_count"] = view.broader_count;
-    values["narrower_count"] = view.narrower_count;
-    values["is_top"] = view.broader.empty();
-    values["is_leaf"] = view.narrower.empty();
     if (site.editing()) add_edit_values(values, view);
     std::string changes = recent_changes_html(db, layout, &view.text, kRecentChanges);
     if (!changes.empty()) values["changes"] = changes;
+    values["sides"] = {side_values(request, text, view, true, values["broader"]),
+                       side_values(request, text, view, false, values["narrower"])};
+    values.erase("broader");
+    values.erase("narrower");
   });
   if (site.editing()) add_edit_notice(values, request);
   values["alternates"] = alternates(term_href(text));
   html(response, render_page("term", visible(text), values));
+}
+
+// Every term above (ancestors) or below (descendants) a term, a page at a
+// time, nearest first.
+void closure_page(Site& site, const httplib::Request& request, httplib::Response& response,
+                  const std::string& text, ontologie::Direction direction) {
+  bool up = direction == ontologie::Direction::UP;
+  std::optional<Reached> after;
+  if (request.has_param("after")) {
+    after = Reached{static_cast<int>(number_param(request, "after_distance", 1, 1, INT32_MAX)),
+                    text_param(request, "after")};
+  }
+  long long first = number_param(request, "n", 1, 1, INT32_MAX);
+  Closure found;
+  site.connections().with([&](Database& db, const Layout& layout) {
+    // A term that is not stored is a 404, not an empty list.
+    ontologie::term_view(db, layout, text, ontologie::NeighbourPages{{}, {}, 1});
+    found = closure(db, layout, text, direction, kClosurePageRows, after);
+  });
+  json reached = json::array();
+  for (const Reached& r : found.terms) {
+    json link = term_link(r.text);
+    link["steps"] =
+        plural(r.distance, up ? "step up" : "step down", up ? "steps up" : "steps down");
+    reached.push_back(link);
+  }
+  const std::string base = term_href(text) + (up ? "/ancestors" : "/descendants");
+  json values = {{"heading", up ? "Ancestors of" : "Descendants of"},
+                 {"term", term_link(text)},
+                 {"total", count_words(found.count, up ? "ancestor" : "descendant",
+                                       up ? "ancestors" : "descendants")},
+                 {"reached", reached}};
+  if (after || found.truncated) {
+    long long last = first + static_cast<long long>(found.terms.size()) - 1;
+    if (!found.terms.empty()) values["shown"] = grouped(first) + " to " + grouped(last) + ":";
+    json pager;
+    if (after) pager["first"] = base;
+    if (found.truncated) {
+      pager["next"] = base + "?after=" + percent_encode(found.terms.back().text) +
+                      "&after_distance=" + std::to_string(found.terms.back().distance) +
+                      "&n=" + std::to_string(last + 1);
+    }
+    values["pager"] = pager;
+  }
+  std::string title = std::string(up ? "Ancestors of " : "Descendants of ") + visible(text);
+  html(response, render_page("closure", title, values));
+}
+
+void ancestors(Site& site, const httplib::Request& request, httplib::Response& response,
+               const PathParams& params) {
+  closure_page(site, request, response, params.at("term"), ontologie::Direction::UP);
+}
+
+void descendants(Site& site, const httplib::Request& request, httplib::Response& response,
+                 const PathParams& params) {
+  closure_page(site, request, response, params.at("term"), ontologie::Direction::DOWN);
 }
 
 // The scheme's address, the base URI without its final "/": the home page
@@ -204,38 +322,80 @@ void label(Site& site, const httplib::Request&, httplib::Response& response,
 }
 
 void index(Site& site, const httplib::Request& request, httplib::Response& response) {
-  ontologie::PageStart start;
-  if (request.has_param("after")) {
-    start.after = ontologie::TermEntry{number_param(request, "after_id", 0, 0, INT64_MAX),
-                                       text_param(request, "after")};
-  } else if (request.has_param("from")) {
+  ontologie::IndexStart start;
+  std::string initial = text_param(request, "initial");
+  start.after = after_param(request);
+  if (!start.after && initial == "other") {
+    start.other_initials = true;
+  } else if (!start.after && !initial.empty()) {
+    start.from = initial;
+  } else if (!start.after && request.has_param("from")) {
     start.from = text_param(request, "from");
   }
+  // Paging on among the other initials keeps to them.
+  if (start.after && request.has_param("other")) start.other_initials = true;
   // A link to the first page from the first page itself leads nowhere.
-  json values = {{"not_first", start.after.has_value() || start.from.has_value()}};
+  json values = {{"not_first", start.after || start.from || start.other_initials}};
+  if (start.other_initials)
+    values["heading"] = "Terms that begin with neither a letter nor a digit";
+  std::vector<std::string> initials = site.initials();
   site.connections().with([&](Database& db, const Layout& layout) {
-    auto page = ontologie::term_page(db, layout, start, kIndexPageRows);
+    // One more than a page, to tell whether another follows.
+    auto page = ontologie::index_page(db, layout, start, kIndexPageRows + 1);
+    bool more = page.size() > kIndexPageRows;
+    if (more) page.pop_back();
     values["terms"] = term_links(page);
-    if (page.size() == kIndexPageRows) {
+    if (more) {
       values["next"] = "/index?after=" + percent_encode(page.back().text) +
-                       "&after_id=" + std::to_string(page.back().id);
+                       "&after_id=" + std::to_string(page.back().id) +
+                       (start.other_initials ? "&other=1" : "");
     }
   });
-  values["letters"] = index_letters();
+  values["total"] = plural(site.overview().terms, "term", "terms");
+  values["letters"] = index_letters(initials, initial);
   html(response, render_page("index", "Index", values));
 }
 
+// The address of a search page: the search asked, from after a match,
+// the n-th match first.
+std::string search_href(const ontologie::SearchQuery& query,
+                        const std::optional<ontologie::TermEntry>& after, std::size_t n) {
+  const char* modes[] = {"prefix", "substring", "regex"};
+  std::string href =
+      "/search?q=" + percent_encode(query.pattern) + "&mode=" + modes[static_cast<int>(query.mode)];
+  if (query.letter_case == ontologie::LetterCase::EXACT) href += "&case=exact";
+  if (after) {
+    href += "&after=" + percent_encode(after->text) + "&after_id=" + std::to_string(after->id) +
+            "&n=" + std::to_string(n);
+  }
+  return href;
+}
+
+// "5,121 terms begin with “Ka”", "No term contains “xq”".
+std::string found_sentence(const ontologie::SearchQuery& query, const ontologie::Count& count) {
+  const char* verbs[][2] = {
+      {"begins with", "begin with"}, {"contains", "contain"}, {"matches", "match"}};
+  const auto& verb = verbs[static_cast<int>(query.mode)];
+  std::string what = " “" + visible(query.pattern) + "”";
+  if (query.letter_case == ontologie::LetterCase::EXACT) what += ", letter case as typed";
+  if (count.exact && count.value == 0) return std::string("No term ") + verb[0] + what;
+  bool one = count.exact && count.value == 1;
+  return count_words(count, "term", "terms") + " " + (one ? verb[0] : verb[1]) + what;
+}
+
 void search(Site& site, const httplib::Request& request, httplib::Response& response) {
-  std::string pattern = text_param(request, "q");
-  std::string mode_word = text_param(request, "mode", "prefix");
-  std::optional<ontologie::SearchMode> mode = ontologie::search_mode_named(mode_word);
-  if (!mode) throw BadRequest("mode: one of prefix, substring, regex");
-  json values = {{"q", pattern}, {"modes", search_modes(mode_word)}};
+  ontologie::SearchQuery query = search_query(request, kSearchPageRows);
+  std::size_t first = number_param(request, "n", 1, 1, INT32_MAX);
+  json values = {{"q", query.pattern},
+                 {"modes", search_modes(text_param(request, "mode", "prefix"))},
+                 {"exact_case", query.letter_case == ontologie::LetterCase::EXACT}};
   // A search by substring or expression reads every term; beyond the
   // searches at once, the form comes back with the reason.
   std::optional<WorkLimit::Place> place;
   try {
-    if (!pattern.empty() && *mode != ontologie::SearchMode::PREFIX) place.emplace(scan_limit());
+    if (!query.pattern.empty() && query.mode != ontologie::SearchMode::PREFIX) {
+      place.emplace(scan_limit());
+    }
   } catch (const Busy& busy) {
     values["busy"] = busy.what();
     response.status = 503;
@@ -243,13 +403,23 @@ void search(Site& site, const httplib::Request& request, httplib::Response& resp
     html(response, render_page("search", "Search", values));
     return;
   }
-  if (!pattern.empty()) {
+  if (!query.pattern.empty()) {
     site.connections().with([&](Database& db, const Layout& layout) {
-      auto found = ontologie::search_terms(db, layout, *mode, pattern, kSearchPageRows);
-      values["results"] = term_links(found);
+      ontologie::SearchPage found = ontologie::search_page(db, layout, query);
+      values["results"] = term_links(found.terms);
       values["searched"] = true;
-      values["found"] = plural(found.size(), "term found", "terms found");
-      values["capped"] = found.size() == kSearchPageRows;
+      values["found"] = found_sentence(query, found.count);
+      std::size_t last = first + found.terms.size() - 1;
+      bool paged = query.after || found.more;
+      if (paged && !found.terms.empty()) {
+        values["shown"] = "Terms " + grouped(first) + " to " + grouped(last) + ":";
+      }
+      json pager;
+      if (query.after) pager["first"] = search_href(query, std::nullopt, 1);
+      if (found.more) {
+        pager["next"] = search_href(query, found.terms.back(), last + 1);
+      }
+      if (paged) values["pager"] = pager;
     });
   }
   html(response, render_page("search", "Search", values));
@@ -293,6 +463,8 @@ json finding_values(const std::string& line) {
     item = {{"kind", "Stored more than once"},
             {"term", term_link(rest.substr(0, tab))},
             {"times", tab == std::string::npos ? "" : rest.substr(tab + 1) + " times"}};
+  } else if (starts("search index: ")) {
+    item = {{"kind", "Search index"}, {"text", after("search index: ")}};
   } else {
     item = {{"kind", "Note"}, {"text", visible(line)}};
   }
@@ -401,6 +573,8 @@ void add_page_routes(Routes& routes, Site& site) {
   routes.get("/", plain(home));
   routes.get("/term", plain(scheme));
   routes.get("/term/{term}", with_params(term));
+  routes.get("/term/{term}/ancestors", with_params(ancestors));
+  routes.get("/term/{term}/descendants", with_params(descendants));
   routes.get("/label/{name}", with_params(label));
   routes.get("/index", plain(index));
   routes.get("/search", plain(search));

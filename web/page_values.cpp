@@ -51,15 +51,32 @@ nlohmann::json neighbour_links(const std::vector<ontologie::Neighbour>& neighbou
 }
 
 std::string plural(long long count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+  return grouped(count) + " " + (count == 1 ? one : many);
 }
 
-nlohmann::json index_letters() {
+std::string grouped(long long number) {
+  std::string digits = std::to_string(number < 0 ? -number : number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return (number < 0 ? "-" : "") + digits;
+}
+
+std::string count_words(const ontologie::Count& count, const char* one, const char* many) {
+  return count.exact ? plural(count.value, one, many)
+                     : "more than " + grouped(count.value) + " " + many;
+}
+
+nlohmann::json index_letters(const std::vector<std::string>& initials, const std::string& current) {
   nlohmann::json list = nlohmann::json::array();
-  const std::string jumps = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  for (char c : jumps) {
-    std::string label(1, c);
-    list.push_back({{"label", label}, {"href", "/index?from=" + label}});
+  for (const std::string& initial : initials) {
+    // Digits go together, and so does everything that is neither.
+    std::string label = initial == "0" ? "0–9"
+                        : initial == "other"
+                            ? "Other"
+                            : std::string(1, static_cast<char>(initial[0] - 'a' + 'A'));
+    list.push_back({{"label", label},
+                    {"value", initial},
+                    {"href", "/index?initial=" + initial},
+                    {"current", initial == current}});
   }
   return list;
 }

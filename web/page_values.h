@@ -29,11 +29,19 @@ nlohmann::json shown_parts(std::string_view text);
 // The link of a term's page.
 std::string term_href(const std::string& text);
 
-// "1 term", "2 terms".
+// "1 term", "2 terms", "1,024 terms".
 std::string plural(long long count, const char* one, const char* many);
 
-// The jumps of the index: digits and letters, each {"label", "href"}.
-nlohmann::json index_letters();
+// 1234567 as "1,234,567".
+std::string grouped(long long number);
+
+// A bounded count in words: "5,121 terms", or "more than 10,000 terms".
+std::string count_words(const ontologie::Count& count, const char* one, const char* many);
+
+// The index's bar of initials (as index_initials gives them), each
+// {"label", "value" (the initial), "href", "current"}; current names the
+// one shown, or is empty.
+nlohmann::json index_letters(const std::vector<std::string>& initials, const std::string& current);
 
 // Links to an export in each format: of the subtree under term, or of the
 // whole ontology when term is null. Each {"label", "href"}.

@@ -48,6 +48,10 @@ Picture shown_picture(const Picture& found, std::map<std::string, std::string>& 
   for (const auto& [general, specific] : found.relations) {
     picture.relations.emplace_back(shown[general], shown[specific]);
   }
+  for (ontologie::exchange::Cut cut : found.cuts) {
+    cut.term = shown[cut.term];
+    picture.cuts.push_back(cut);
+  }
   return picture;
 }
 
@@ -80,7 +84,7 @@ DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::L
                                      Renderers& renderers, const std::string& term, unsigned up,
                                      unsigned down) {
   ontologie::Neighbourhood found =
-      ontologie::neighbourhood(db, layout, term, up, down, kMostTermsDrawn);
+      ontologie::neighbourhood(db, layout, term, up, down, kMostTermsDrawn, kMostNeighboursDrawn);
   DrawnNeighbourhood drawn;
   drawn.terms = found.terms;
   drawn.counted_all = found.counted_all;
@@ -90,9 +94,13 @@ DrawnNeighbourhood neighbourhood_svg(ontologie::Database& db, const ontologie::L
   }
   std::map<std::string, std::string> to_stored;
   Picture picture = shown_picture(found.picture, to_stored);
-  std::string dot = ontologie::exchange::picture_dot(
-      picture, ontologie::exchange::kPictureRowWidth,
-      [&to_stored](const std::string& label) { return term_href(to_stored[label]); });
+  ontologie::exchange::DotOptions options;
+  options.link = [&to_stored](const std::string& label) { return term_href(to_stored[label]); };
+  // The rest of a term's neighbours are in the lists on its page.
+  options.cut_link = [&to_stored](const std::string& label, bool below) {
+    return term_href(to_stored[label]) + (below ? "#narrower-heading" : "#broader-heading");
+  };
+  std::string dot = ontologie::exchange::picture_dot(picture, options);
   try {
     drawn.svg = page_svg(renderers.draw(dot));
   } catch (const ontologie::exchange::RenderError& e) {

@@ -15,6 +15,9 @@ namespace web {
 // The most terms a page's picture holds: beyond, it is no longer readable
 // at a page's width, and Graphviz would hold a worker long.
 const std::size_t kMostTermsDrawn = 150;
+// The most neighbours of one term drawn on each side, so that a row of them
+// and its "+ N more" fit one row of the picture.
+const std::size_t kMostNeighboursDrawn = 8;
 
 struct DrawnNeighbourhood {
   std::string svg;          // empty when not drawn

@@ -1,6 +1,7 @@
 #include "web/request_params.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "web/replies.h"
@@ -33,6 +34,28 @@ long long number_param(const httplib::Request& request, const char* name, long l
                      " to " + std::to_string(high));
   }
   return number;
+}
+
+std::optional<ontologie::TermEntry> after_param(const httplib::Request& request) {
+  if (!request.has_param("after")) return std::nullopt;
+  return ontologie::TermEntry{number_param(request, "after_id", 0, 0, INT64_MAX),
+                              text_param(request, "after")};
+}
+
+ontologie::SearchQuery search_query(const httplib::Request& request, std::size_t limit) {
+  ontologie::SearchQuery query;
+  std::optional<ontologie::SearchMode> mode =
+      ontologie::search_mode_named(text_param(request, "mode", "prefix"));
+  if (!mode) throw BadRequest("mode: one of prefix, substring, regex");
+  std::optional<ontologie::LetterCase> letter_case =
+      ontologie::letter_case_named(text_param(request, "case", "ignore"));
+  if (!letter_case) throw BadRequest("case: one of ignore, exact");
+  query.mode = *mode;
+  query.letter_case = *letter_case;
+  query.pattern = text_param(request, "q");
+  query.after = after_param(request);
+  query.limit = limit;
+  return query;
 }
 
 std::vector<std::string> path_segments(const httplib::Request& request, const std::string& prefix) {

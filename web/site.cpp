@@ -73,6 +73,10 @@ Overview Site::overview() {
                 });
 }
 
+std::vector<std::string> Site::initials() {
+  return cached(initials_, kOverviewLifetime, ontologie::index_initials);
+}
+
 std::vector<std::string> Site::findings() {
   return cached(findings_, kWholeLifetime, ontologie::check_findings);
 }

@@ -60,6 +60,9 @@ class Site {
 
   // The overview, at most a few seconds old.
   Overview overview();
+  // The initials that the index offers (index_initials), at most a few
+  // seconds old.
+  std::vector<std::string> initials();
   // The findings of check and the figures of stats, which read the whole
   // ontology, at most half a minute old.
   std::vector<std::string> findings();
@@ -83,6 +86,7 @@ class Site {
   std::string base_uri_;
   Renderers renderers_;
   Cached<Overview> overview_;
+  Cached<std::vector<std::string>> initials_;
   Cached<std::vector<std::string>> findings_;
   Cached<ontologie::Figures> figures_;
 };

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "web/embedded_files.h"
+#include "web/page_frame.h"
 
 namespace web {
 
@@ -65,11 +66,11 @@ mustache& parsed(const std::string& name) {
   return *entry;
 }
 
-thread_local nlohmann::json frame_values = nlohmann::json::object();
+thread_local nlohmann::json request_frame = nlohmann::json::object();
 
 }  // namespace
 
-void set_frame_values(nlohmann::json values) { frame_values = std::move(values); }
+void set_frame_values(nlohmann::json values) { request_frame = std::move(values); }
 
 std::string render(const std::string& name, const nlohmann::json& values) {
   mustache& view = parsed(name);
@@ -80,7 +81,10 @@ std::string render(const std::string& name, const nlohmann::json& values) {
 
 std::string render_page(const std::string& name, const std::string& title,
                         const nlohmann::json& values) {
-  nlohmann::json frame = frame_values;
+  // The page's own frame (its section, the footer), then the request's
+  // (who is signed in).
+  nlohmann::json frame = frame_values(name);
+  frame.update(request_frame);
   frame["title"] = title;
   frame["body"] = render(name, values);
   if (values.contains("alternates")) frame["alternates"] = values["alternates"];

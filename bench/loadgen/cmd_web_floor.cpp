@@ -69,8 +69,10 @@ void floor_connection(const FloorRun& run, unsigned seed, FloorCounts* counts) {
   std::uniform_int_distribution<long> pick(0, run.terms - 1);
   for (Clock::time_point start = Clock::now(); start < run.until; start = Clock::now()) {
     const std::string text = "p" + std::to_string(pick(random));
-    bool fine = term_reply(
-        &db, ontologie::sql::term_view(*run.layout, quoted(&db, text), ontologie::kMaxBrowseRows));
+    // As the service asks: a page of each side and one more, which tells
+    // whether more follow.
+    bool fine = term_reply(&db, ontologie::sql::term_view(*run.layout, quoted(&db, text),
+                                                          ontologie::kMaxBrowseRows + 1));
     if (start < run.measure_from) continue;
     if (!fine) ++counts->errors;
     counts->samples_us.push_back(micros_between(start, Clock::now()));

@@ -11,59 +11,110 @@
 namespace ontologie::exchange {
 
 const char kEmptyTermLabel[] = "(empty term)";
+const char kPictureFont[] = "system-ui, DejaVu Sans, sans-serif";
 
 namespace {
 
 using Relation = std::pair<std::string, std::string>;
 
+// The pages' colours: ink, the links' blue, the lines' grey, and the
+// dark blue and pale ground that set the centre apart.
+const char kInk[] = "#0b0c0c";
+const char kLinkColour[] = "#1d5ea8";
+const char kLineColour[] = "#505a5f";
+const char kCentreLine[] = "#13315c";
+const char kCentreGround[] = "#e8edf4";
+
+// 2495 as "2,495", as the pages write counts.
+std::string grouped(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
 // The DOT statements of a picture. Terms are nodes t0, t1, ... labelled
-// with their texts, so that the junctions j0, j1, ... of wrapped rows can
-// never share a name with a term.
+// with their texts, so that the junctions j0, j1, ... of wrapped rows and
+// the cuts' m0, m1, ... can never share a name with a term.
 class DotPicture {
  public:
-  DotPicture(const Picture& picture, std::size_t row_width, const TermLink& link);
+  DotPicture(const Picture& picture, const DotOptions& options);
   std::string text() const { return dot_.str(); }
 
  private:
-  void write_terms(const Picture& picture, const TermLink& link);
+  void write_terms(const Picture& picture);
   void write_relations(const std::vector<Relation>& relations);
   void write_rows_below(const std::string& general, const std::vector<std::string>& specifics);
   void write_rows_above(const std::string& specific, const std::vector<std::string>& generals);
+  void write_cut(const Cut& cut);
   std::string junction();
 
+  const DotOptions& options_;
   std::size_t row_width_;
   std::map<std::string, std::string> node_;  // text -> node name
   std::size_t junctions_ = 0;
+  std::size_t cuts_ = 0;
   std::ostringstream dot_;
 };
 
-DotPicture::DotPicture(const Picture& picture, std::size_t row_width, const TermLink& link)
-    : row_width_(std::max<std::size_t>(row_width, 1)) {
+DotPicture::DotPicture(const Picture& picture, const DotOptions& options)
+    : options_(options), row_width_(std::max<std::size_t>(options.row_width, 1)) {
   // ordering=out keeps each node's edges, and so the terms in a row, in
   // the order written. The size (in inches) scales down only a picture
   // taller or wider than the bitmaps that Graphviz's PNG renderer can make
-  // at 96 dots an inch, which it would otherwise shrink with a warning.
-  dot_ << "digraph ontologie {\n  ordering=out;\n  size=\"340,340\";\n  node [shape=box];\n";
-  write_terms(picture, link);
+  // at its resolution, which it would otherwise shrink with a warning.
+  double dpi = options.dpi > 0 ? options.dpi : 96;
+  long long most_inches = static_cast<long long>(32000 / dpi);
+  dot_ << "digraph ontologie {\n  ordering=out;\n  size=\"" << most_inches << "," << most_inches
+       << "\";\n";
+  if (options.dpi > 0) dot_ << "  dpi=" << options.dpi << ";\n";
+  dot_ << "  node [shape=box, style=rounded, fontname=" << dot_id(kPictureFont)
+       << ", fontsize=14, color=\"" << kLineColour << "\", fontcolor=\""
+       << (options.link ? kLinkColour : kInk) << "\"];\n  edge [color=\"" << kLineColour
+       << "\", arrowsize=0.7];\n";
+  write_terms(picture);
   std::vector<Relation> relations = picture.relations;
   std::sort(relations.begin(), relations.end(), [](const Relation& a, const Relation& b) {
     return a.first != b.first ? natural_less(a.first, b.first) : natural_less(a.second, b.second);
   });
   write_relations(relations);
+  for (const Cut& cut : picture.cuts) write_cut(cut);
   dot_ << "}\n";
 }
 
-void DotPicture::write_terms(const Picture& picture, const TermLink& link) {
+void DotPicture::write_terms(const Picture& picture) {
   std::vector<std::string> terms = picture.terms;
   std::sort(terms.begin(), terms.end(), natural_less);
   for (const std::string& term : terms) {
     std::string name = "t" + std::to_string(node_.size());
     node_.emplace(term, name);
     dot_ << "  " << name << " [label=" << dot_id(term.empty() ? kEmptyTermLabel : term);
-    if (term.empty()) dot_ << ", fontname=\"Helvetica-Oblique\", fontcolor=grey30";
-    if (term == picture.centre) dot_ << ", style=filled, fillcolor=lightgrey";
-    if (link) dot_ << ", URL=" << dot_id(link(term));
+    if (term.empty()) dot_ << ", fontcolor=\"" << kLineColour << "\"";
+    if (term == picture.centre) {
+      dot_ << ", style=\"rounded,filled\", penwidth=3, color=\"" << kCentreLine
+           << "\", fillcolor=\"" << kCentreGround << "\"";
+    }
+    if (options_.link) dot_ << ", URL=" << dot_id(options_.link(term));
     dot_ << "];\n";
+  }
+}
+
+// "+ 12 more" beside the drawn neighbours of a term that has more: text on
+// a dashed line, no box, so that it cannot be taken for a term.
+void DotPicture::write_cut(const Cut& cut) {
+  auto found = node_.find(cut.term);
+  if (found == node_.end() || cut.hidden == 0) return;
+  std::string name = "m" + std::to_string(cuts_++);
+  dot_ << "  " << name << " [label=" << dot_id("+ " + grouped(cut.hidden) + " more")
+       << ", shape=plaintext, class=\"more\"";
+  if (options_.cut_link) {
+    dot_ << ", fontcolor=\"" << kLinkColour
+         << "\", URL=" << dot_id(options_.cut_link(cut.term, cut.below));
+  }
+  dot_ << "];\n";
+  if (cut.below) {
+    dot_ << "  " << found->second << " -> " << name << " [style=dashed, arrowhead=none];\n";
+  } else {
+    dot_ << "  " << name << " -> " << found->second << " [style=dashed, arrowhead=none];\n";
   }
 }
 
@@ -94,9 +145,11 @@ void DotPicture::write_relations(const std::vector<Relation>& relations) {
   }
 }
 
+// A point where the lines to a row meet: of no size, and not drawn, so
+// that it reads as a fork in the lines rather than as a term.
 std::string DotPicture::junction() {
   std::string name = "j" + std::to_string(junctions_++);
-  dot_ << "  " << name << " [shape=point, width=0.06];\n";
+  dot_ << "  " << name << " [shape=point, width=0, height=0, style=invis];\n";
   return name;
 }
 
@@ -153,8 +206,8 @@ void DotPicture::write_rows_above(const std::string& specific,
 
 }  // namespace
 
-std::string picture_dot(const Picture& picture, std::size_t row_width, const TermLink& link) {
-  return DotPicture(picture, row_width, link).text();
+std::string picture_dot(const Picture& picture, const DotOptions& options) {
+  return DotPicture(picture, options).text();
 }
 
 }  // namespace ontologie::exchange

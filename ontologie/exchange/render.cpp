@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "ontologie/exchange/png_resolution.h"
+
 namespace ontologie::exchange {
 namespace {
 
@@ -86,7 +88,29 @@ std::optional<std::string> picture_format(const std::string& path) {
   return std::nullopt;
 }
 
-void render(const std::string& dot, const std::string& format, const std::string& path) {
+namespace {
+
+// Writes bytes to path, which is removed again when they cannot all be.
+void write_file(const std::string& bytes, const std::string& path) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) throw RenderError(std::strerror(errno));
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  int error = errno;
+  bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    std::remove(path.c_str());
+    throw RenderError(std::strerror(written ? errno : error));
+  }
+}
+
+}  // namespace
+
+void render(const std::string& dot, const std::string& format, const std::string& path,
+            double dpi) {
+  if (format == "png" && dpi > 0) {
+    write_file(with_resolution(render_to_memory(dot, format), dpi), path);
+    return;
+  }
   std::lock_guard<std::mutex> lock(graphviz);
   LaidOutGraph laid_out(dot);
   // Opened here, since Graphviz does not report a file it cannot create.

@@ -22,9 +22,12 @@ class RenderError : public std::runtime_error {
 // one of them at a time. Throws RenderError as render does.
 std::string render_to_memory(const std::string& dot, const std::string& format);
 
-// Lays `dot` out (the dot layout) and writes it to path in `format`.
-// Throws RenderError with Graphviz's message when it cannot.
-void render(const std::string& dot, const std::string& format, const std::string& path);
+// Lays `dot` out (the dot layout) and writes it to path in `format`; a
+// PNG with dpi above 0 says that it has that resolution (dot's own dpi
+// attribute sets the one it is drawn at). Throws RenderError with
+// Graphviz's message when it cannot.
+void render(const std::string& dot, const std::string& format, const std::string& path,
+            double dpi = 0);
 
 }  // namespace ontologie::exchange
 

@@ -1,7 +1,8 @@
 // What every browser test shares: a throw-away database filled from a list
 // of relations, a proxy in front of it that a test can close for an outage,
 // `ontologie serve` on it, Debian's chromium, and the checks that every page
-// gets (no uncaught exception, no dialog, no console error, axe).
+// gets (no uncaught exception, no dialog, no console error, axe, targets of
+// 24 pixels).
 //
 // Adding a test: write tests/browser/AREA_test.mjs and reconfigure; the
 // CMakeLists.txt beside it makes every *_test.mjs the ctest
@@ -243,6 +244,38 @@ export async function axe(page, name) {
   }
 }
 
+// The targets a pointer meets: each control and link of the page's own,
+// links within a sentence aside (WCAG 2.2 exempts them).
+const kTargets = "a, button, input, select, summary, [role=option], [role=treeitem]";
+
+// Fails for each target smaller than 24 by 24 CSS pixels whose circle of
+// 24 pixels round its middle touches another target (WCAG 2.2, 2.5.8).
+export async function targets(page, name) {
+  const small = await page.evaluate((selector) => {
+    // A link inline in text: its block holds words besides its links.
+    const inSentence = (e) => {
+      const block = e.tagName === "A" ? e.closest("p, li, dd, td, figcaption") : null;
+      if (!block) return false;
+      const linked = Array.from(block.querySelectorAll("a")).reduce((n, a) => n + a.textContent.trim().length, 0);
+      return block.textContent.replace(/\s+/g, "").length > linked + 2;
+    };
+    const boxes = Array.from(document.querySelectorAll(selector))
+      .filter((e) => e.getClientRects().length > 0 && !e.closest("svg") && getComputedStyle(e).visibility !== "hidden")
+      .map((e) => ({e, r: e.getBoundingClientRect()}));
+    const found = [];
+    for (const {e, r} of boxes) {
+      if ((r.width >= 24 && r.height >= 24) || inSentence(e)) continue;
+      const x = r.left + r.width / 2;
+      const y = r.top + r.height / 2;
+      const near = boxes.some((other) => other.e !== e && !other.e.contains(e) && !e.contains(other.e) &&
+        Math.hypot(Math.max(other.r.left - x, 0, x - other.r.right), Math.max(other.r.top - y, 0, y - other.r.bottom)) < 12);
+      if (near) found.push(JSON.stringify((e.textContent || e.name || e.tagName).trim().slice(0, 30)) + " " + Math.round(r.width) + "x" + Math.round(r.height));
+    }
+    return found;
+  }, kTargets);
+  for (const target of small) fail(name + ": a target under 24 px beside another: " + target);
+}
+
 // --- the run ------------------------------------------------------------------
 
 function skip(area, message) {
@@ -285,6 +318,7 @@ function stepContext(browser, service, proxy, database, shots) {
     browser, proxy, database, shots,
     base: service.base,
     axe,
+    targets,
     sql: (statements) => sql(database, statements),
     async newPage(name, errorPage = "") {
       const page = await browser.newPage();

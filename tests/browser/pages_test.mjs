@@ -4,7 +4,7 @@
 // violations, no console errors, no script from the data run, the page of
 // a database outage and the recovery after it. Screenshots of the main
 // pages at desktop and phone width go to the folder given.
-import {axe, browserTest, check, termPath, until, watch, watchErrors} from "./harness.mjs";
+import {axe, browserTest, check, targets, termPath, until, watch, watchErrors} from "./harness.mjs";
 
 const longName = "an uncommonly long term that names a very specific thing ab";
 const hostile = [
@@ -78,8 +78,20 @@ async function readable(page, name, label = name) {
   }
 }
 
+// The section of the site each page belongs to, which the header marks.
+const sections = {index: "Index", tree: "Hierarchy", "tree-open": "Hierarchy", search: "Search",
+  quality: "Quality", common: "Common generalisation"};
+
+async function marksItsSection(page, name, label) {
+  const current = await page.locator("header nav a[aria-current=page]").allTextContents();
+  const expected = sections[name] ? [sections[name]] : [];
+  check(JSON.stringify(current) === JSON.stringify(expected), label + ": aria-current marks " + JSON.stringify(current));
+  const home = await page.locator("header .brand[aria-current=page]").count();
+  check(home === (name === "home" ? 1 : 0), label + ": the brand's aria-current is " + home);
+}
+
 async function everyPage({browser, base, screenshot}) {
-  for (const width of [["desktop", 1280, 800], ["phone", 390, 844]]) {
+  for (const width of [["desktop", 1280, 800], ["tablet", 768, 1024], ["phone", 390, 844]]) {
     // The desktop pass lifts the pages' content security policy: escaping
     // alone must then keep every script from the data from running. The
     // phone pass keeps it.
@@ -94,12 +106,30 @@ async function everyPage({browser, base, screenshot}) {
       await page.waitForLoadState("networkidle");
       check(await page.evaluate(() => window.__ran === undefined), name + ": a script from the data ran");
       await readable(page, name, name + " (" + width[0] + ")");
-      if (width[0] === "desktop") await axe(page, name);
+      await marksItsSection(page, name, name + " (" + width[0] + ")");
+      await axe(page, name + " (" + width[0] + ")");
+      await targets(page, name + " (" + width[0] + ")");
+      if (width[0] === "phone") await phoneHeader(page, name);
       await screenshot(page, name + "-" + width[0]);
       await page.close();
     }
     await context.close();
   }
+}
+
+// On a phone: a header under 64 pixels, its sections behind the menu
+// button, and one search field on the page at most.
+async function phoneHeader(page, name) {
+  const header = await page.locator("header.site-header").boundingBox();
+  check(header.height < 64, name + " (phone): the header is " + header.height + " px high");
+  const fields = await page.locator("input[type=search]").evaluateAll((inputs) => inputs.filter((i) => i.offsetParent !== null).length);
+  check(fields <= 1, name + " (phone): " + fields + " search fields shown");
+  const menu = page.locator(".menu-toggle");
+  check(await page.locator("#site-nav").isHidden(), name + " (phone): the sections show before the menu opens");
+  await menu.click();
+  check(await menu.getAttribute("aria-expanded") === "true" && await page.locator("#site-nav").isVisible(),
+    name + " (phone): the menu did not open");
+  await menu.click();
 }
 
 async function withoutJavaScript({browser, base}) {

@@ -28,6 +28,12 @@ TEST(NaturalOrder, NumbersCompareByValue) {
   }
 }
 
+DotOptions rows_of(std::size_t width) {
+  DotOptions options;
+  options.row_width = width;
+  return options;
+}
+
 // The positions in dot at which each text occurs, so that order shows.
 std::size_t at(const std::string& dot, const std::string& text) {
   std::size_t found = dot.find(text);
@@ -36,11 +42,13 @@ std::size_t at(const std::string& dot, const std::string& text) {
 }
 
 TEST(PictureDot, TermsInNaturalOrderTheEmptyOneLabelled) {
-  Picture picture{"", {"wide10", "", "wide2"}, {{"", "wide10"}, {"", "wide2"}}};
+  Picture picture;
+  picture.terms = {"wide10", "", "wide2"};
+  picture.relations = {{"", "wide10"}, {"", "wide2"}};
   const std::string dot = picture_dot(picture);
   EXPECT_LT(at(dot, "label=\"wide2\""), at(dot, "label=\"wide10\""));
   EXPECT_NE(dot.find("label=\"(empty term)\""), std::string::npos) << dot;
-  EXPECT_NE(dot.find("style=filled"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("style=\"rounded,filled\""), std::string::npos) << dot;
   EXPECT_EQ(dot.find("shape=point"), std::string::npos) << "nothing to wrap:\n" << dot;
 }
 
@@ -54,7 +62,7 @@ TEST(PictureDot, ManySpecialisationsAreWrappedInRows) {
     picture.terms.push_back("w" + std::to_string(i));
     picture.relations.emplace_back("top", "w" + std::to_string(i));
   }
-  const std::string dot = picture_dot(picture, 5);
+  const std::string dot = picture_dot(picture, rows_of(5));
   // Terms are t0 (top), t1 (w1) ... t12 (w12) in natural order.
   EXPECT_NE(dot.find("t0 [label=\"top\""), std::string::npos) << dot;
   EXPECT_NE(dot.find("t12 [label=\"w12\""), std::string::npos) << dot;
@@ -89,7 +97,7 @@ TEST(PictureDot, ManyGeneralisationsAreWrappedInRows) {
     picture.terms.push_back("p" + std::to_string(i));
     picture.relations.emplace_back("p" + std::to_string(i), "low");
   }
-  const std::string dot = picture_dot(picture, 4);
+  const std::string dot = picture_dot(picture, rows_of(4));
   // low is t0, p1 ... p7 are t1 ... t7.
   EXPECT_NE(dot.find("  j0 -> t0;\n"), std::string::npos) << dot;
   EXPECT_NE(dot.find("  t4 -> j0 [arrowhead=none];\n"), std::string::npos) << dot;

@@ -1,5 +1,7 @@
 #include "tests/ontologie/fixture.h"
 
+#include "ontologie/queries.h"
+#include "ontologie/settings.h"
 #include "tool/statements.h"
 
 using testsupport::EnvOverrides;
@@ -11,6 +13,17 @@ void OntologieTest::SetUp() {
 }
 
 void OntologieTest::create_tables() {
+  create_program_tables();
+  make_search_index();
+}
+
+void OntologieTest::make_search_index() {
+  ontologie::Database connection(ontologie::read_settings(db->name()));
+  ontologie::make_search_index(connection,
+                               tool_layout() ? ontologie::kToolLayout : ontologie::kServerLayout);
+}
+
+void OntologieTest::create_program_tables() {
   if (tool_layout()) {
     db->exec(tool::create_relations_statement());
     db->exec(tool::create_terms_statement());

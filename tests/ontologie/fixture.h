@@ -17,9 +17,15 @@ class OntologieTest : public ::testing::TestWithParam<std::string> {
 
   bool tool_layout() const { return GetParam() == "tool"; }
 
-  // Creates the tables of the layout, empty: the tool's with its own
-  // statements, the server's from its schema file.
+  // Creates the tables of the layout, empty, as ontologie init makes them:
+  // those of create_program_tables with the search's key.
   void create_tables();
+  // The tables as the layout's own program knows them: the tool's with its
+  // own statements, the server's from its schema file.
+  void create_program_tables();
+  // The search's key made as ontologie index makes it, afresh when the term
+  // column has changed since.
+  void make_search_index();
   void add_term(const std::string& text);
   // A relation between two terms added before.
   void add_relation(const std::string& general, const std::string& specific);

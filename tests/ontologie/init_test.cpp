@@ -1,5 +1,5 @@
 // init: the empty tables of either layout, exactly as their own programs
-// make them, and never over tables that exist.
+// make them with the search's key, and never over tables that exist.
 #include "tests/ontologie/fixture.h"
 
 namespace {
@@ -25,7 +25,8 @@ TEST_P(Init, CreatesTheTablesOfTheLayout) {
   EXPECT_EQ(result.out, "created termy and relacje in the " + GetParam() + " layout in database " +
                             db->name() + "; changes are recorded from entry 1\n");
   const std::string made = definitions(*db);
-  // The same tables, made by the layout's own statements.
+  // The same tables, made by the layout's own statements, with the
+  // search's key.
   std::unique_ptr<testsupport::TestDatabase> made_by_hand = std::move(db);
   db = std::make_unique<testsupport::TestDatabase>();
   create_tables();

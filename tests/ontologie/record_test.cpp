@@ -296,8 +296,10 @@ TEST_P(Record, CheckFindsARecordSwitchedOffOrLeftBehind) {
   if (tool_layout()) {
     ASSERT_EQ(run({"history", "enable"}).status, 0);
     testsupport::run_program({testsupport::bin_path("ontcomm"), "newont"}, "", db->env());
+    // newont's tables lack the search's key as they lack the triggers.
     EXPECT_EQ(findings(),
-              "history: the record is off: its triggers are gone without an entry saying so\n");
+              "history: the record is off: its triggers are gone without an entry saying so\n"
+              "search index: missing; ontologie index adds it\n");
   }
 }
 

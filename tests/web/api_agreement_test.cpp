@@ -42,6 +42,28 @@ class ApiAgreement : public WebTest {
     return found;
   }
 
+  // The texts of every page of a list walked by its replies' next keys; the
+  // first reply is given to check.
+  std::vector<std::string> walk_pages(const std::string& target, const char* list, const char* key,
+                                      json* first = nullptr) {
+    std::vector<std::string> walked;
+    std::string next = target;
+    for (int page = 0; page < 50 && !next.empty(); ++page) {
+      json reply = get_json(next);
+      if (page == 0 && first) *first = reply;
+      for (const json& item : reply.at(list))
+        walked.push_back(item.is_string() ? item : item.at("term"));
+      EXPECT_EQ(reply.at("truncated").get<bool>(), reply.contains("next")) << reply.dump();
+      next.clear();
+      if (reply.contains("next")) {
+        const json& at = reply["next"];
+        next = target + "&after=" + url_encoded(at["after"]) + "&" + key + "=" +
+               std::to_string(at[key].get<long long>());
+      }
+    }
+    return walked;
+  }
+
   std::vector<std::string> names;
 };
 
@@ -100,6 +122,57 @@ TEST_P(ApiAgreement, EachTermAgrees) {
           << narrower.dump();
     }
   }
+}
+
+// A search ignores letter case unless told not to, counts every match and
+// pages through them by key in lower-case order; a term's narrower terms
+// page the same way.
+TEST_P(ApiAgreement, SearchIgnoresCaseCountsAndPages) {
+  create_tables();
+  std::vector<std::string> matches;
+  for (int i = 0; i < 25; ++i) {
+    std::string text = std::string(i % 3 == 0   ? "Ka"
+                                   : i % 3 == 1 ? "ka"
+                                                : "KA") +
+                       std::to_string(10 + i);
+    matches.push_back(text);
+  }
+  add_term("kite");
+  add_term("Zebra");
+  add_term("anchor");
+  for (const std::string& text : matches) {
+    add_term(text);
+    add_relation("kite", text);
+  }
+  start();
+  json first;
+  EXPECT_EQ(walk_pages("/api/v1/search?q=kA&limit=4", "terms", "after_id", &first), matches);
+  EXPECT_EQ(first.at("count"), 25);
+  EXPECT_EQ(first.at("count_exact"), true);
+  EXPECT_EQ(first.at("case"), "ignore");
+  EXPECT_EQ(texts(get_json("/api/v1/search?q=kA&case=exact").at("terms")),
+            std::vector<std::string>{});
+  EXPECT_EQ(get_json("/api/v1/search?q=KA&case=exact").at("count"), 8);
+  EXPECT_EQ(get_json("/api/v1/search?q=A1&mode=substring").at("count"), 10);
+  EXPECT_EQ(get_json("/api/v1/search?q=%5Eka1&mode=regex").at("count"), 10);
+  EXPECT_EQ(texts(get_json("/api/v1/search?q=zEB").at("terms")), std::vector<std::string>{"Zebra"});
+
+  EXPECT_EQ(walk_pages("/api/v1/terms/kite/narrower?limit=7", "narrower", "after_id"), matches);
+  json kite = get_json("/api/v1/terms/kite");
+  EXPECT_EQ(kite.at("narrower_count"), 25);
+  EXPECT_EQ(kite.at("narrower_truncated"), false);
+  EXPECT_EQ(texts(kite.at("narrower"), "term"), matches);
+  // The closure pages in the command's order: by distance, then bytewise.
+  std::vector<std::string> below;
+  for (const std::string& line : lines({"descendants", "kite"})) {
+    below.push_back(line.substr(line.find('\t') + 1));
+  }
+  json down;
+  EXPECT_EQ(
+      walk_pages("/api/v1/terms/kite/descendants?limit=6", "descendants", "after_distance", &down),
+      below);
+  EXPECT_EQ(down.at("count"), 25);
+  EXPECT_EQ(get_json("/api/v1/terms/Zebra/broader").at("count"), 0);
 }
 
 // "DISTANCE<TAB>TERM" lines from a closure's reply.

@@ -40,7 +40,9 @@ TEST_P(EditApi, EachEditAndWhatItReturns) {
                          {"broader", json::array()},
                          {"narrower", json::array()},
                          {"broader_count", 0},
-                         {"narrower_count", 0}}));
+                         {"narrower_count", 0},
+                         {"broader_truncated", false},
+                         {"narrower_truncated", false}}));
   EXPECT_EQ(api("POST", "/api/v1/terms", token, R"({"term":"puma"})")->get_header_value("Location"),
             "/api/v1/terms/puma");
 

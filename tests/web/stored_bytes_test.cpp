@@ -44,6 +44,8 @@ class StoredBytes : public WebTest {
   // under top, and the service started.
   void fill(const std::string& definition) {
     db->exec("ALTER TABLE termy MODIFY Term " + definition);
+    // The search's column of lower case follows the column's new type.
+    make_search_index();
     add_term("top");
     for (const std::string& term : kTerms) {
       if (!holds(term)) continue;

@@ -1,6 +1,10 @@
 // Adds to the pages, which work without it: suggestions as the visitor
-// types into a search field.
+// types into a search field, the tree that opens in place, the menu that
+// folds the header on a phone, and pictures that keep a legible size.
+// Deferred: it runs once the page is parsed, before it is first shown.
 "use strict";
+
+document.documentElement.classList.add("js");
 
 function termHref(text) {
   return "/term/" + percentEncode(text);
@@ -188,7 +192,18 @@ function setUpSuggestions(input) {
   });
 }
 
-document.querySelectorAll("input[data-suggest]").forEach(setUpSuggestions);
+// The header's sections behind one button on a phone; the style sheet
+// folds them only where this runs.
+function setUpMenu(button) {
+  const nav = document.getElementById(button.getAttribute("aria-controls"));
+  if (!nav) return;
+  button.hidden = false;
+  button.addEventListener("click", () => {
+    const open = button.getAttribute("aria-expanded") !== "true";
+    button.setAttribute("aria-expanded", String(open));
+    nav.classList.toggle("open", open);
+  });
+}
 
 // The hierarchy as a WAI-ARIA tree: one tab stop, arrow keys to move, open
 // and close, Enter to follow a term's link; narrower terms are fetched
@@ -336,10 +351,25 @@ function setUpTree(tree) {
   });
 }
 
-document.querySelectorAll("[role=tree]").forEach(setUpTree);
 
-// A picture wider or taller than its box opens on the page's own term:
-// the box scrolls to bring that term's node to its middle.
+// A picture is scaled down to its box's width; where its text would then
+// be smaller than this part of its size, it keeps its size instead, and
+// the box scrolls, says so, and opens on the page's own term.
+const kSmallestScale = 0.6;
+
+function fitPicture(box) {
+  const svg = box.querySelector("svg");
+  if (!svg) return;
+  const natural = svg.width.baseVal.value;
+  if (natural <= 0 || box.clientWidth / natural >= kSmallestScale) return;
+  box.classList.add("scrolls");
+  const note = document.createElement("p");
+  note.className = "scroll-note";
+  note.textContent = "The picture is wider than this screen: scroll it sideways to see all of it.";
+  box.after(note);
+  centrePicture(box);
+}
+
 function centrePicture(box) {
   const here = box.dataset.term;
   for (const link of box.querySelectorAll("a")) {
@@ -354,4 +384,9 @@ function centrePicture(box) {
   }
 }
 
-document.querySelectorAll(".picture-scroll[data-term]").forEach(centrePicture);
+document.addEventListener("DOMContentLoaded", () => {
+  document.querySelectorAll("input[data-suggest]").forEach(setUpSuggestions);
+  document.querySelectorAll(".menu-toggle").forEach(setUpMenu);
+  document.querySelectorAll("[role=tree]").forEach(setUpTree);
+  document.querySelectorAll(".picture-scroll[data-term]").forEach(fitPicture);
+});
