@@ -11,7 +11,8 @@
 # closes it) while one request every half second probes it. Then the same
 # service with --edit: the read cases once more at each level (side
 # service_edit), and the edits of bench/web_edit.lua through the API with an
-# editor's token (side edit), on tables whose every change is recorded.
+# editor's token (side edit), on a copy of the tables whose every change is
+# recorded.
 
 # The service's workers: one per connection at the highest level, so that
 # no connection waits for a worker (the service's default).
@@ -36,9 +37,13 @@ stop_web() {
   web_pid=""
 }
 
+# The database the service reads: the query phase's tables of the server's
+# layout, or the editing part's copy of them.
+web_db=ontologie_bench_qserver
+
 start_web() {  # start_web [SERVE OPTION...]
   web_port=$(pick_port) || return 1
-  ONTOLOGIE_DB_NAME=ontologie_bench_qserver "$build/bin/ontologie" serve \
+  ONTOLOGIE_DB_NAME=$web_db "$build/bin/ontologie" serve \
     --listen "127.0.0.1:$web_port" --threads "$web_threads" "$@" 2>"$work/web.log" </dev/null &
   web_pid=$!
   for _ in $(seq 1 100); do
@@ -112,15 +117,30 @@ web_edit_case() {
   echo "edit,$name,$c,$row"
 }
 
-# phase_web_edit TERMS: the service with --edit, its reads and its edits.
+# copy_web_tables: the query phase's tables of the server's layout, as the
+# schema makes them, into a database of the editing part's own, so that its
+# edits and record leave the tables of the phases after it as they were.
+copy_web_tables() {
+  echo "DROP DATABASE IF EXISTS ontologie_bench_qedit; CREATE DATABASE ontologie_bench_qedit" |
+    query_sql mysql && query_sql ontologie_bench_qedit <schema/server.sql &&
+    query_sql ontologie_bench_qedit <<'SQL'
+INSERT INTO termy SELECT * FROM ontologie_bench_qserver.termy;
+INSERT INTO relacje SELECT * FROM ontologie_bench_qserver.relacje;
+SQL
+}
+
+# phase_web_edit TERMS: the service with --edit, its reads and its edits,
+# on a copy of the tables with the record of changes.
 phase_web_edit() {
-  local n=$1 c entry name path row token run=(env ONTOLOGIE_DB_NAME=ontologie_bench_qserver)
+  local n=$1 c entry name path row token run=(env ONTOLOGIE_DB_NAME=ontologie_bench_qedit)
   say "web: editing"
+  copy_web_tables || { failed "web editing's tables"; return 0; }
   "${run[@]}" "$build/bin/ontologie" history enable >/dev/null || { failed "history enable"; return 0; }
   "${run[@]}" "$build/bin/ontologie" user add bench-editor --role editor --no-password >/dev/null &&
     token=$("${run[@]}" "$build/bin/ontologie" user token bench-editor 2>/dev/null) ||
     { failed "web editor's token"; return 0; }
-  start_web --edit || { failed "web service start with --edit"; return 0; }
+  web_db=ontologie_bench_qedit
+  start_web --edit || { failed "web service start with --edit"; web_db=ontologie_bench_qserver; return 0; }
   for c in $web_levels; do
     say "web with --edit: $c connections"
     for entry in "${web_cases[@]}"; do
@@ -138,7 +158,8 @@ phase_web_edit() {
     web_row_fine "$row" || failed "web edit $name: wrong replies ($row)"
   done
   stop_web
-  "${run[@]}" "$build/bin/ontologie" history disable >/dev/null || failed "history disable"
+  web_db=ontologie_bench_qserver
+  echo "DROP DATABASE ontologie_bench_qedit" | query_sql mysql || failed "web editing's tables"
 }
 
 # web_siege TERMS: the probe's figures beside the siege, in web_siege.csv.

@@ -28,6 +28,11 @@ RouteHandler edit_page_route(Site& site, RouteHandler handler);
 // site shows its edit forms.
 void add_access_routes(Routes& routes, Site& site, Access& access);
 
+// Says in the log when the database has no accounts yet, which no one
+// could sign in with; a database that cannot be asked now is left to the
+// requests.
+void note_missing_accounts(Site& site);
+
 void add_sign_in_routes(Routes& routes, Site& site, Access& access);
 void add_edit_page_routes(Routes& routes, Site& site, Access& access);
 void add_edit_api_routes(Routes& routes, Site& site, Access& access);

@@ -44,6 +44,8 @@ std::string safe_return(const std::string& target) {
 bool admit(Access& access, const httplib::Request& request, httplib::Response& response) {
   set_current_visitor(Visitor());
   set_frame_values(nlohmann::json::object());
+  // The same for everyone: no statement to find out who asks.
+  if (request.path.rfind("/assets/", 0) == 0) return false;
   std::string cookie;
   Visitor visitor;
   try {

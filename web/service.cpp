@@ -147,6 +147,7 @@ int serve(const ServeOptions& options) {
   Routes routes;
   add_routes(routes, site, access);
   routes.install(server, gate(hosts, access));
+  if (options.access.edit || options.access.login_to_read) note_missing_accounts(site);
 
   LoopLimits limits = loop_limits(options);
   int listening = open_listener(options.address, options.port, kListenBacklog);

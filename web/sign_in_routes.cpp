@@ -4,6 +4,7 @@
 #include "accounts/secrets.h"
 #include "accounts/sessions.h"
 #include "accounts/sign_in.h"
+#include "accounts/tables.h"
 #include "web/access.h"
 #include "web/edit_routes.h"
 #include "web/form.h"
@@ -84,6 +85,21 @@ void sign_out(Site& site, Access& access, const httplib::Request& request,
 }
 
 }  // namespace
+
+void note_missing_accounts(Site& site) {
+  try {
+    bool exist = false;
+    site.writer().with([&exist](ontologie::Database& db, const ontologie::Layout&) {
+      exist = accounts::account_tables_exist(db);
+    });
+    if (!exist) {
+      log_line(
+          "ontologie serve: no accounts in this database yet; ontologie user add NAME "
+          "--role editor makes the first");
+    }
+  } catch (const std::exception&) {
+  }
+}
 
 void add_access_routes(Routes& routes, Site& site, Access& access) {
   const AccessOptions& options = access.options();
