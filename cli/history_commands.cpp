@@ -82,7 +82,7 @@ void print_row(std::ostream& out, const ChangeRow& row) {
 
 void print_entry(std::ostream& out, const ChangeEntry& entry, bool rows_wanted) {
   out << entry.id << '\t' << entry.at << '\t' << entry.who() << '\t'
-      << (entry.program.empty() ? "-" : entry.program) << '\t' << describe_entry(entry) << '\n';
+      << (entry.program.empty() ? "-" : entry.program) << '\t' << entry.summary << '\n';
   for (const ChangeRow& row : entry.rows) print_row(out, row);
   if (rows_wanted && entry.more_rows > 0)
     out << "\t... " << entry.more_rows << " more (ontologie history show " << entry.id << ")\n";
@@ -147,7 +147,7 @@ int show(Context& ctx, const ListArguments& arguments) {
     return EXIT_OK;
   }
   out << entry.id << '\t' << entry.at << '\t' << entry.who() << '\t'
-      << (entry.program.empty() ? "-" : entry.program) << '\t' << describe_entry(entry) << '\n';
+      << (entry.program.empty() ? "-" : entry.program) << '\t' << entry.summary << '\n';
   each_change_row(ctx.db(), entry.id, [&out](const ChangeRow& row) { print_row(out, row); });
   return EXIT_OK;
 }

@@ -1,7 +1,5 @@
 #include "ontologie/change_json.h"
 
-#include "ontologie/change_text.h"
-
 namespace ontologie {
 
 namespace {
@@ -40,7 +38,7 @@ nlohmann::json change_entry_json(const ChangeEntry& entry) {
           {"kind", text_or_null(entry.kind)},
           {"source", text_or_null(entry.source)},
           {"target", entry.target > 0 ? nlohmann::json(entry.target) : nullptr},
-          {"summary", describe_entry(entry)},
+          {"summary", entry.summary},
           {"counts",
            {{"terms_added", c.terms_added},
             {"terms_removed", c.terms_removed},

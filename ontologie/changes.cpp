@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "ontologie/change_text.h"
 #include "ontologie/error.h"
 #include "ontologie/history_statements.h"
 #include "ontologie/statements.h"
@@ -66,12 +67,15 @@ void complete(Database& db, std::vector<ChangeEntry>& entries,
       add_count(by_id.at(row.number(0))->counts, row.text(1), row.number(2));
     });
   }
-  if (row_limit > 0 && !ids.empty()) {
-    db.each_row(sql::first_rows(ids, row_limit),
+  // One row at least, for the words of an entry of one row.
+  if (!ids.empty()) {
+    db.each_row(sql::first_rows(ids, std::max<std::size_t>(row_limit, 1)),
                 [&](const Row& row) { by_id.at(row.number(0))->rows.push_back(read_row(row)); });
   }
   // The start of an enable entry is a row, but no change that counts.
   for (ChangeEntry& entry : entries) {
+    entry.summary = describe_entry(entry);
+    if (entry.rows.size() > row_limit) entry.rows.resize(row_limit);
     long long counted = 0;
     for (const ChangeRow& row : entry.rows) counted += row.action == "start" ? 0 : 1;
     entry.more_rows = entry.row_count() - counted;

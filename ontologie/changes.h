@@ -40,6 +40,9 @@ struct ChangeEntry {
   ChangeCounts counts;
   std::vector<ChangeRow> rows;  // the first rows, in order
   long long more_rows = 0;      // how many rows follow those
+  // What the entry did in a line (describe_entry of change_text.h), from
+  // its one row when it has one, however few rows were asked for.
+  std::string summary;
 
   // The person, else the account: who to name for the entry.
   const std::string& who() const { return person.empty() ? account : person; }

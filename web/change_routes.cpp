@@ -136,7 +136,7 @@ json feed_entries(const std::vector<ChangeEntry>& entries, const std::string& or
     }
     if (entry.more_rows > 0)
       text += "and " + plural(entry.more_rows, "more row", "more rows") + "\n";
-    list.push_back({{"title", visible(ontologie::describe_entry(entry))},
+    list.push_back({{"title", visible(entry.summary)},
                     {"url", origin + "/changes/" + std::to_string(entry.id)},
                     {"at", entry.at},
                     {"who", visible(entry.who())},

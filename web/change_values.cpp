@@ -68,7 +68,7 @@ json change_values(const ontologie::ChangeEntry& entry, const std::set<std::stri
           {"at_text", readable_time(entry.at)},
           {"who", visible(entry.who())},
           {"program", visible(entry.program.empty() ? "own SQL" : entry.program)},
-          {"summary", visible(ontologie::describe_entry(entry))},
+          {"summary", visible(entry.summary)},
           // One undescribed row says it all; the summary would repeat it.
           {"show_summary", !entry.kind.empty() || entry.row_count() != 1 || rows.size() != 1},
           {"rows", rows},
