@@ -14,7 +14,7 @@ bench_settings() {  # bench_settings full|smoke
   if [ "$1" = smoke ]; then
     seconds=0.5; warmup=0.1; rounds=1; tool_seconds=0.2; burst_clients=50
     profile_cycles=20; profile_runs=3; cluster_total_seconds=2
-    sizes="200 1000"; levels="1 4"; memory_levels="1 4"
+    sizes="200 1000"; levels="1 4"; memory_levels="1 4"; history_levels="1"
     # shellcheck disable=SC2034  # bench/web.sh reads them
     web_seconds=1 web_levels="1 16" web_siege_idle=200 web_siege_drip=50 web_siege_seconds=2
     matcher_args=(--benchmark_min_time=0.01 --benchmark_filter='Command/0|1MB_First/0')
@@ -22,7 +22,7 @@ bench_settings() {  # bench_settings full|smoke
     seconds=3; warmup=0.5; rounds=5; tool_seconds=3; burst_clients=200
     profile_cycles=300; profile_runs=50
     cluster_total_seconds=${ONTOLOGIE_BENCH_CLUSTER_SECONDS:-600}
-    sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"
+    sizes="1000 100000 1000000"; levels="1 4 16 64"; memory_levels="1 64"; history_levels="1 16"
     # shellcheck disable=SC2034  # bench/web.sh reads them
     web_seconds=3 web_levels="1 16 64" web_siege_idle=5000 web_siege_drip=1000 web_siege_seconds=60
     # Interleaved repetitions keep a slow drift of the machine's speed from

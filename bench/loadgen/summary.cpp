@@ -32,6 +32,7 @@ const struct {
     {"cluster.csv", &RunResults::cluster},
     {"cluster_checks.csv", &RunResults::cluster_checks},
     {"cluster_cores.csv", &RunResults::cluster_cores},
+    {"history.csv", &RunResults::history},
     {"profile_load.csv", &RunResults::profile_load},
 };
 

@@ -38,6 +38,9 @@ struct RunResults {
   // failed_checks, transitions_to_down); with no fault injected, every
   // transition to down marked a healthy node down.
   CsvTable cluster_checks;
+  // The record of changes' phase: the load rows with a column "record",
+  // "off" or "on".
+  CsvTable history;
   // perf stat counts by name of the profiled side or run, and the load rows
   // of the profiled request runs (with a column "side").
   std::map<std::string, std::map<std::string, double>> profile;
@@ -83,6 +86,11 @@ std::string summary_markdown(const RunResults& results);
 // load put through HAProxy and the faults counted; "" without a cluster
 // phase.
 std::string cluster_rows(const CsvTable& cluster, const CsvTable& checks, const CsvTable& cores);
+
+// The record of changes' rows of the summary table: for each mix and
+// level the median round of the server's throughput with the record on
+// over the same with it off; "" without that phase.
+std::string history_rows(const CsvTable& history);
 
 // The web phase's rows of the summary table, and its own table of every
 // case's figures; "" without a web phase.

@@ -322,7 +322,7 @@ std::string summary_markdown(const RunResults& results) {
   return heading(results) +
          "| Measure | Measured | Compared with | Ratio | Target | |\n"
          "|---|---:|---:|---:|---:|---|\n" +
-         load_rows(results.load) +
+         load_rows(results.load) + history_rows(results.history) +
          cluster_rows(results.cluster, results.cluster_checks, results.cluster_cores) +
          burst_rows(results.burst) + size_rows(results.size) + tool_rows(results.tool) +
          query_rows(results.query) + web_rows(results.web, results.web_memory, results.web_siege) +
