@@ -15,19 +15,22 @@ std::string s(const char* text) { return text; }
 // is still there (a statement that failed takes the entry it opened back
 // with it).
 std::string entry_prologue() {
+  // Few statements: each one that a trigger runs costs more than its
+  // conditions do, and the server's every command goes through this.
   return s("IF @ontologie_change IS NULL AND NOT (@ontologie_auto_at <=> NOW(6) + 0) THEN\n") +
-         "  SET @ontologie_auto_at = NOW(6) + 0;\n"
          "  IF NOT (@ontologie_change_scope <=> 'connection' AND @ontologie_auto_scope <=> "
-         "'connection') OR NOT EXISTS (SELECT 1 FROM " +
+         "'connection' AND EXISTS (SELECT 1 FROM " +
          kChanges +
-         " WHERE id = @ontologie_auto_change) THEN\n"
+         " WHERE id = @ontologie_auto_change)) THEN\n"
          "    INSERT INTO " +
          kChanges +
          " (at, program, account, person) VALUES (UTC_TIMESTAMP(6), @ontologie_program, USER(), "
          "@ontologie_user);\n"
-         "    SET @ontologie_auto_change = LAST_INSERT_ID();\n"
+         "    SET @ontologie_auto_change = LAST_INSERT_ID(), @ontologie_auto_scope = "
+         "@ontologie_change_scope, @ontologie_auto_at = NOW(6) + 0;\n"
+         "  ELSE\n"
+         "    SET @ontologie_auto_at = NOW(6) + 0;\n"
          "  END IF;\n"
-         "  SET @ontologie_auto_scope = @ontologie_change_scope;\n"
          "END IF;\n";
 }
 
