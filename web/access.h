@@ -40,12 +40,19 @@ struct Visitor {
   bool by_proxy = false;               // named by the trusted proxy's header
   bool secure = false;                 // came over TLS, as a trusted proxy says
   std::string address;                 // the client's address
+  bool edit_forms = false;             // the service edits (--edit), so forms may be shown
+  std::string path;                    // the path asked for, to return to after a form
 
   bool signed_in() const { return user.has_value(); }
   bool may_edit() const { return user && accounts::may_edit(user->role); }
   bool may_manage() const { return user && accounts::may_manage(user->role); }
   // The token that the session's forms carry; "" without a session.
   std::string csrf() const;
+  // Whether the visitor's pages offer to undo an entry of the record: an
+  // editor's own, from a session, where the service edits.
+  bool may_undo(const std::string& person) const {
+    return edit_forms && may_edit() && !session.empty() && user->name == person;
+  }
 };
 
 // A write refused before anything was done, for its origin, its form

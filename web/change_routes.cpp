@@ -7,6 +7,7 @@
 #include "ontologie/changes.h"
 #include "ontologie/error.h"
 #include "web/change_values.h"
+#include "web/edit_routes.h"
 #include "web/page_values.h"
 #include "web/replies.h"
 #include "web/request_params.h"
@@ -106,6 +107,7 @@ void changes_page(Site& site, const httplib::Request& request, httplib::Response
                                                   "before=" + std::to_string(page.next_before));
     }
   });
+  if (site.editing()) add_edit_notice(values, request);
   values["alternates"] = json::array(
       {{{"type", "application/atom+xml"}, {"href", values["feed"]}, {"label", "Changes (Atom)"}}});
   response.set_content(render_page("changes", "Changes", values), "text/html; charset=utf-8");

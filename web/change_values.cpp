@@ -1,6 +1,7 @@
 #include "web/change_values.h"
 
 #include "ontologie/change_text.h"
+#include "web/access.h"
 #include "web/page_values.h"
 #include "web/templates.h"
 #include "web/text_display.h"
@@ -43,6 +44,17 @@ json row_pieces(const ChangeRow& row, const std::set<std::string>& stored) {
   return {plain("The record starts")};
 }
 
+// The Undo form of an entry of the visitor's own, or false.
+json undo_values(const ontologie::ChangeEntry& entry) {
+  const Visitor& visitor = current_visitor();
+  bool undoable = entry.kind != "enable" && entry.kind != "disable";
+  if (!undoable || !visitor.may_undo(entry.person)) return false;
+  return {{"action", "/changes/" + std::to_string(entry.id) + "/undo"},
+          {"csrf", visitor.csrf()},
+          {"next", visitor.path},
+          {"entry", entry.id}};
+}
+
 }  // namespace
 
 std::set<std::string> stored_texts(ontologie::Database& db, const ontologie::Layout& layout,
@@ -75,7 +87,8 @@ json change_values(const ontologie::ChangeEntry& entry, const std::set<std::stri
           {"has_rows", !rows.empty()},
           {"after", entry.id + 1},
           {"more_rows", entry.more_rows > 0},
-          {"more_word", plural(entry.more_rows, "more row", "more rows")}};
+          {"more_word", plural(entry.more_rows, "more row", "more rows")},
+          {"undo", undo_values(entry)}};
 }
 
 json change_list(ontologie::Database& db, const ontologie::Layout& layout,

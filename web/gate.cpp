@@ -73,6 +73,8 @@ bool admit(Access& access, const httplib::Request& request, httplib::Response& r
   }
   set_frame_values(frame_of(access, visitor, request));
   bool signed_in = visitor.signed_in();
+  visitor.edit_forms = options.edit;
+  visitor.path = request.path;
   set_current_visitor(std::move(visitor));
   if (!access.options().login_to_read || signed_in || open_without_sign_in(request.path)) {
     return false;

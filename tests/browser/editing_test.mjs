@@ -144,6 +144,16 @@ browserTest("editing", {
       check((await text(page, ".notice")).startsWith("Undid the change of entry"), "no notice of the undo");
       check(!(await text(page, "section[aria-labelledby=narrower-heading]")).includes("cub"),
         "cub is still narrower after the undo");
+      // The record's page offers the editor's own entries to undo too.
+      await submitWith(page, "#add-broader", "animal");
+      await page.goto(t.base + "/changes");
+      await t.axe(page, "changes with Undo buttons");
+      await t.screenshot(page, "changes-undo");
+      await tabToAndPress(page, "ol.changes li.change button");
+      check((await text(page, ".notice")).startsWith("Undid the change of entry"), "no notice of the undo from /changes");
+      await page.goto(t.base + "/term/tiger");
+      check(!(await text(page, "section[aria-labelledby=broader-heading]")).includes("animal"),
+        "animal is still broader after the undo from /changes");
     },
 
     "a relation that would close a cycle is refused with its path": async (t) => {
@@ -193,6 +203,37 @@ browserTest("editing", {
       check(await text(page, "main h1") === hostile, "the markup term is not shown as text");
       check(await page.evaluate(() => window.__ran) === undefined, "the term's markup ran");
       check(await page.locator("main img").count() === 0, "the term's markup made an element");
+    },
+
+    "an admin manages the accounts by keyboard": async (t) => {
+      addUser(t, "ada", "admin");
+      const page = await t.newPage("accounts");
+      await signIn(page, t.base, "ada");
+      await tabToAndPress(page, "header a[href='/accounts']");
+      check((await text(page, "main h1")) === "Accounts", "no accounts page");
+      await t.axe(page, "accounts page");
+      await t.screenshot(page, "accounts");
+      await page.locator("#new-name").focus();
+      await page.keyboard.type("carl");
+      await page.keyboard.press("Tab");
+      await page.keyboard.press("Tab");
+      await page.keyboard.type("a long password");
+      await Promise.all([page.waitForNavigation(), page.keyboard.press("Enter")]);
+      check((await text(page, ".notice")) === "Added carl.", "carl was not added");
+      check((await text(page, "table.accounts")).includes("carl editor"), "carl is not listed as an editor");
+      const row = page.locator("table.accounts tr", {hasText: "carl"});
+      await row.locator("select").focus();
+      await page.keyboard.press("Home");
+      await row.locator("button", {hasText: "Set role"}).focus();
+      await Promise.all([page.waitForNavigation(), page.keyboard.press("Enter")]);
+      check((await text(page, ".notice")) === "Changed the role of carl.", "carl's role is unchanged");
+      check((await text(page, "table.accounts")).includes("carl reader"), "carl is not a reader now");
+      await page.locator("table.accounts tr", {hasText: "carl"}).locator("button.danger").focus();
+      await Promise.all([page.waitForNavigation(), page.keyboard.press("Enter")]);
+      check(!(await text(page, "table.accounts")).includes("carl"), "carl was not removed");
+      // An admin keeps their own account: no form removes it.
+      check(await page.locator("table.accounts tr", {hasText: "ada"}).locator("button.danger").count() === 0,
+        "an admin is offered to remove their own account");
     },
 
     "signing out ends the editing": async (t) => {

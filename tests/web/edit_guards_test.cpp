@@ -255,6 +255,13 @@ TEST_P(EditGuards, AnEditorUndoesTheirOwnEditOnlyAndARefusalSaysWhy) {
   httplib::Result page = request("GET", location, {{"Cookie", "ontologie_session=" + alice}});
   EXPECT_NE(page->body.find("action=\"/changes/" + entry + "/undo\""), std::string::npos)
       << page->body;
+  // The record's lists offer it to alice, and to nobody else.
+  std::string form = "action=\"/changes/" + entry + "/undo\"";
+  EXPECT_NE(request("GET", "/changes", {{"Cookie", "ontologie_session=" + alice}})->body.find(form),
+            std::string::npos);
+  EXPECT_EQ(request("GET", "/changes", {{"Cookie", "ontologie_session=" + bob}})->body.find(form),
+            std::string::npos);
+  EXPECT_EQ(request("GET", "/changes")->body.find(form), std::string::npos);
   // Not bob's to undo, nor a form of another session's.
   EXPECT_EQ(post_form("/changes/" + entry + "/undo", bob, {{"next", "/term/cat"}})->status, 403);
   EXPECT_EQ(post_form("/changes/" + entry + "/undo", alice,
