@@ -1,5 +1,8 @@
+#include "ontologie/changes.h"
+#include "web/change_values.h"
 #include "web/edit_failures.h"
 #include "web/edit_routes.h"
+#include "web/form.h"
 #include "web/page_values.h"
 #include "web/templates.h"
 
@@ -35,8 +38,28 @@ nlohmann::json changed_values(const EditFailure& failure) {
   return values;
 }
 
-void refusal_page(Site& site, const PathParams& params, httplib::Response& response,
-                  const EditFailure& failure) {
+// The entries of the record that name the form's term after the one its
+// page had seen: what changed since it was shown, as HTML ("" for none).
+std::string changes_since(Site& site, const httplib::Request& request, const PathParams& params) {
+  std::string seen = Form(request).text("seen");
+  if (seen.empty() || seen.size() > 18 ||
+      seen.find_first_not_of("0123456789") != std::string::npos) {
+    return "";
+  }
+  std::string html;
+  site.writer().with([&](ontologie::Database& db, const ontologie::Layout& layout) {
+    if (!ontologie::record_exists(db)) return;
+    ontologie::ChangeFilter filter;
+    filter.term = params.at("term");
+    filter.since_id = std::stoll(seen);
+    filter.limit = 20;
+    html = change_list_html(db, layout, ontologie::list_changes(db, filter).entries);
+  });
+  return html;
+}
+
+void refusal_page(Site& site, const httplib::Request& request, const PathParams& params,
+                  httplib::Response& response, const EditFailure& failure) {
   nlohmann::json values = {{"heading", heading_of(failure.reply.status)},
                            {"message", visible(failure.reply.message)}};
   if (!failure.cycle.empty()) {
@@ -45,7 +68,15 @@ void refusal_page(Site& site, const PathParams& params, httplib::Response& respo
     for (std::size_t i = 1; i < values["cycle"].size(); ++i)
       values["cycle"][i]["after_first"] = true;
   }
-  if (failure.changed) values["changed"] = changed_values(failure);
+  if (failure.changed) {
+    values["changed"] = changed_values(failure);
+    try {
+      std::string since = changes_since(site, request, params);
+      if (!since.empty()) values["changed"]["changes"] = since;
+    } catch (...) {
+      // What changed is a help; the refusal stands without it.
+    }
+  }
   if (!failure.details.empty()) {
     nlohmann::json details = nlohmann::json::array();
     for (const std::string& line : failure.details) details.push_back(visible(line));
@@ -82,7 +113,7 @@ RouteHandler edit_page_route(Site& site, RouteHandler handler) {
     try {
       handler(request, response, params);
     } catch (...) {
-      refusal_page(site, params, response, current_edit_failure());
+      refusal_page(site, request, params, response, current_edit_failure());
     }
     finish_reply(request, response);
   };

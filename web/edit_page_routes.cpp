@@ -108,6 +108,8 @@ class EditPages {
     values["csrf"] = current_visitor().csrf();
     values["version"] = ontologie::term_version(view);
     values["action"] = term_href(view.text) + "/remove";
+    site_.connections().with(
+        [&](Database& db, const Layout&) { values["seen"] = latest_entry_of(db, view.text); });
     response.set_content(render_page("remove_term", "Remove " + visible(view.text), values),
                          "text/html; charset=utf-8");
   }
@@ -227,16 +229,28 @@ std::string notice_text(const httplib::Request& request) {
 
 }  // namespace
 
+long long latest_entry_of(ontologie::Database& db, const std::string& term) {
+  if (!ontologie::record_exists(db)) return 0;
+  ontologie::ChangeFilter filter;
+  filter.term = term;
+  filter.limit = 1;
+  filter.rows = 0;
+  ontologie::ChangePage page = ontologie::list_changes(db, filter);
+  return page.entries.empty() ? 0 : page.entries.front().id;
+}
+
 ontologie::Author current_author() {
   const Visitor& visitor = current_visitor();
   return {"ontologie serve", visitor.user ? visitor.user->name : ""};
 }
 
-void add_edit_values(nlohmann::json& values, const ontologie::TermView& view) {
+void add_edit_values(nlohmann::json& values, const ontologie::TermView& view,
+                     ontologie::Database& db) {
   const Visitor& visitor = current_visitor();
   if (!visitor.may_edit() || visitor.session.empty()) return;
   std::string href = term_href(view.text);
   values["editing"] = true;
+  values["seen"] = latest_entry_of(db, view.text);
   values["removable"] = true;
   values["csrf"] = visitor.csrf();
   values["version"] = ontologie::term_version(view);

@@ -39,8 +39,14 @@ void add_edit_api_routes(Routes& routes, Site& site, Access& access);
 void add_account_routes(Routes& routes, Site& site, Access& access);
 
 // The values of a term's page that its edit forms need, for a visitor who
-// may edit: the form token, the term's version and the forms' actions.
-void add_edit_values(nlohmann::json& values, const ontologie::TermView& view);
+// may edit: the form token, the term's version, the latest entry of the
+// record that names the term (so that a refusal can show what changed
+// since) and the forms' actions.
+void add_edit_values(nlohmann::json& values, const ontologie::TermView& view,
+                     ontologie::Database& db);
+
+// The newest entry of the record that names term, 0 for none (or no record).
+long long latest_entry_of(ontologie::Database& db, const std::string& term);
 
 // The notice of a page shown after an edit (its ?done=), for a visitor
 // who edits, as values["notice"] (false otherwise: an empty text would

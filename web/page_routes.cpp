@@ -238,7 +238,7 @@ void term(Site& site, const httplib::Request& request, httplib::Response& respon
     // laid out in their sections.
     values["broader"] = neighbour_links(view.broader);
     values["narrower"] = neighbour_links(view.narrower);
-    if (site.editing()) add_edit_values(values, view);
+    if (site.editing()) add_edit_values(values, view, db);
     std::string changes = recent_changes_html(db, layout, &view.text, kRecentChanges);
     if (!changes.empty()) values["changes"] = changes;
     values["sides"] = {side_values(request, text, view, true, values["broader"]),

@@ -280,6 +280,44 @@ TEST_P(EditGuards, AnEditorUndoesTheirOwnEditOnlyAndARefusalSaysWhy) {
   EXPECT_EQ(relations(), "");
 }
 
+// The value of the first hidden field name in page.
+std::string hidden(const std::string& page, const std::string& name) {
+  std::string key = "name=\"" + name + "\" value=\"";
+  std::size_t at = page.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return page.substr(at, page.find('"', at) - at);
+}
+
+TEST_P(EditGuards, AFormOfAPageShownBeforeAnotherEditIsRefusedWithWhatChanged) {
+  ontologie::enable_record(*conn, tool_layout() ? ontologie::kToolLayout : ontologie::kServerLayout,
+                           "");
+  add_account("bob", Role::editor);
+  serve();
+  std::string alice = sign_in("alice");
+  std::string bob = sign_in("bob");
+  std::string page = request("GET", "/term/cat", {{"Cookie", "ontologie_session=" + alice}})->body;
+  std::string version = hidden(page, "version"), seen = hidden(page, "seen");
+  ASSERT_FALSE(version.empty()) << page;
+  ASSERT_EQ(post_form("/term/cat/broader", bob, {{"term", "animal"}})->status, 303);
+  httplib::Result stale = post_form("/term/cat/rename", alice,
+                                    {{"name", "feline"}, {"version", version}, {"seen", seen}});
+  EXPECT_EQ(stale->status, 409);
+  EXPECT_NE(stale->body.find("cat has changed since it was shown"), std::string::npos);
+  EXPECT_NE(stale->body.find("What changed since the page was shown"), std::string::npos)
+      << stale->body;
+  EXPECT_NE(stale->body.find("bob"), std::string::npos);
+  EXPECT_FALSE(stored("feline"));
+  // The page as it is now lets the rename through.
+  page = request("GET", "/term/cat", {{"Cookie", "ontologie_session=" + alice}})->body;
+  EXPECT_EQ(post_form("/term/cat/rename", alice,
+                      {{"name", "feline"},
+                       {"version", hidden(page, "version")},
+                       {"seen", hidden(page, "seen")}})
+                ->status,
+            303);
+}
+
 TEST_P(EditGuards, WithLoginToReadOnlyThoseSignedInRead) {
   serve({"--login-to-read", "--no-edit"});
   httplib::Result home = request("GET", "/");
