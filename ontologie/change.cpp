@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "ontologie/error.h"
@@ -20,6 +21,12 @@ RecordPresence record_presence(Database& db, const Layout& layout) {
   RecordPresence presence;
   presence.tables = db.number(sql::record_table_count()) == 2;
   if (!presence.tables) return presence;
+  presence.visible = db.number(sql::trigger_right_count(layout)) > 0;
+  if (!presence.visible) {
+    presence.triggers = db.number(sql::latest_kind_at_or_before("enable", INT64_MAX)) >
+                        db.number(sql::latest_kind_at_or_before("disable", INT64_MAX));
+    return presence;
+  }
   bool on_terms = false, on_relations = false;
   db.each_row(sql::record_triggers_present(), [&](const Row& row) {
     if (row.text(1) == layout.terms) on_terms = true;

@@ -160,6 +160,9 @@ struct RecordStatus {
   std::string since;                  // that entry's time, "YYYY-MM-DDTHH:MM:SSZ"; empty if none
   std::vector<std::string> problems;  // broken: "trigger NAME is missing", "... differs"
 };
+// An account without the TRIGGER right sees no trigger: for it, the state
+// is what the record's latest enable or disable entry says, with no
+// problems.
 RecordStatus record_status(Database& db, const Layout& layout);
 
 // What check says of the record, one line each, "history: ...": that it is

@@ -197,6 +197,17 @@ std::string record_triggers_present() {
          kTriggerPrefix + "%'";
 }
 
+std::string trigger_right_count(const Layout& layout) {
+  // The views list the session's own grants only; a database's grant may
+  // name a pattern such as `ontologie%`.
+  return s("SELECT (SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE "
+           "PRIVILEGE_TYPE = 'TRIGGER') + (SELECT COUNT(*) FROM "
+           "information_schema.SCHEMA_PRIVILEGES WHERE PRIVILEGE_TYPE = 'TRIGGER' AND DATABASE() "
+           "LIKE TABLE_SCHEMA) + (SELECT COUNT(*) FROM information_schema.TABLE_PRIVILEGES WHERE "
+           "PRIVILEGE_TYPE = 'TRIGGER' AND TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '") +
+         layout.terms + "')";
+}
+
 std::string cascading_relation_keys(const Layout& layout) {
   return s("SELECT COUNT(*) FROM information_schema.REFERENTIAL_CONSTRAINTS WHERE "
            "CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = '") +

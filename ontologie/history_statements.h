@@ -42,6 +42,10 @@ inline constexpr char kTriggerPrefix[] = "ontologie_record_";
 std::string drop_trigger(const std::string& name);
 // Name, table and ACTION_STATEMENT of the record's triggers in the database.
 std::string record_triggers_present();
+// How many grants give the session's account the TRIGGER right on the
+// layout's terms (globally, on the database or a pattern that names it, or
+// on the table): without it, information_schema shows it no trigger.
+std::string trigger_right_count(const Layout& layout);
 // Whether the layout's relations have a foreign key that deletes by cascade.
 std::string cascading_relation_keys(const Layout& layout);
 // How many of the record's two tables exist.

@@ -122,7 +122,19 @@ std::pair<long long, std::string> latest_of_kind(Database& db, const char* kind)
 
 RecordStatus record_status(Database& db, const Layout& layout) {
   RecordStatus status;
-  if (!record_presence(db, layout).tables) return status;
+  RecordPresence presence = record_presence(db, layout);
+  if (!presence.tables) return status;
+  auto enabled = latest_of_kind(db, "enable");
+  auto disabled = latest_of_kind(db, "disable");
+  // An account that may not see the triggers knows the record's state by
+  // its entries alone.
+  if (!presence.visible) {
+    bool on = presence.triggers;
+    status.state = on ? RecordStatus::State::on : RecordStatus::State::off;
+    status.since_entry = on ? enabled.first : disabled.first;
+    status.since = on ? enabled.second : disabled.second;
+    return status;
+  }
   std::map<std::string, std::string> present = present_triggers(db);
   // What is wrong with each trigger, the recording ones and the guards
   // apart: a record switched off has no recording triggers, by design.
@@ -140,8 +152,6 @@ RecordStatus record_status(Database& db, const Layout& layout) {
     if (found->second != squeezed(trigger.body))
       problems.push_back("trigger " + trigger.name + " differs from what history enable makes");
   }
-  auto enabled = latest_of_kind(db, "enable");
-  auto disabled = latest_of_kind(db, "disable");
   status.problems = guard_problems;
   if (recording_found == 0) {
     status.state = RecordStatus::State::off;

@@ -20,27 +20,45 @@ struct States {
 };
 
 // The record and the tables read as of one moment: in one snapshot on
-// InnoDB tables, under read locks on MyISAM ones.
+// InnoDB tables, under read locks on MyISAM ones. An account that may not
+// lock (the pages' own, which may only read) reads them one after the
+// other, where a write between the two would show as a difference.
+bool lock_for_reading(Database& db, const Layout& layout) {
+  try {
+    db.execute(sql::lock_for_reading(layout));
+    return true;
+  } catch (const Error& failure) {
+    if (failure.kind() != ErrorKind::database_refused) throw;
+    return false;
+  }
+}
+
 States read_both(Database& db, const Layout& layout) {
   States states;
   const bool transactional = transactional_tables(db, layout);
-  if (transactional) {
+  bool locked = false;
+  if (transactional)
     db.execute(sql::consistent_snapshot());
-  } else {
-    db.execute(sql::lock_for_reading(layout));
-  }
+  else
+    locked = lock_for_reading(db, layout);
+  auto end = [&] {
+    if (transactional)
+      db.execute("COMMIT");
+    else if (locked)
+      db.execute(sql::unlock_tables());
+  };
   try {
     states.recorded = recorded_state(db, 0);
     states.stored = stored_state(db, layout);
   } catch (const Error&) {
     try {
-      db.execute(transactional ? "ROLLBACK" : sql::unlock_tables());
+      end();
     } catch (const Error&) {
       // The connection is gone, and its transaction or locks with it.
     }
     throw;
   }
-  db.execute(transactional ? "COMMIT" : sql::unlock_tables());
+  end();
   return states;
 }
 

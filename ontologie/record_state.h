@@ -10,8 +10,12 @@
 namespace ontologie {
 
 struct RecordPresence {
-  bool tables = false;    // both of the record's tables exist
-  bool triggers = false;  // and a recording trigger is on each of termy and relacje
+  bool tables = false;  // both of the record's tables exist
+  // And a recording trigger is on each of termy and relacje; for an
+  // account that may not see triggers (visible false), as the record's
+  // latest enable or disable entry says.
+  bool triggers = false;
+  bool visible = true;
 };
 RecordPresence record_presence(Database& db, const Layout& layout);
 

@@ -2,6 +2,7 @@
 // into entries, the library's Change, the guard on what it holds, and
 // switching it on and off.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -301,6 +302,36 @@ TEST_P(Record, CheckFindsARecordSwitchedOffOrLeftBehind) {
               "history: the record is off: its triggers are gone without an entry saying so\n"
               "search index: missing; ontologie index adds it\n");
   }
+}
+
+// An account that may only read (the pages') sees no trigger: it knows
+// the record's state by its entries, and its check still finds rows that
+// the record does not account for.
+TEST_P(Record, AnAccountThatMayOnlyReadChecksTheRecordByItsRows) {
+  const char* dir = std::getenv("ONTOLOGIE_TEST_DB_DIR");
+  if (dir == nullptr) GTEST_SKIP() << "no administrator of the test database server";
+  auto admin = [dir](const std::string& statements) {
+    return testsupport::run_program(
+        {"/usr/bin/mariadb", std::string("--defaults-file=") + dir + "/admin.cnf", "--batch"},
+        statements);
+  };
+  const std::string user = db->name();
+  ASSERT_EQ(admin("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'reads'; GRANT SELECT ON `" +
+                  db->name() + "`.* TO '" + user + "'@'%';")
+                .status,
+            0);
+  testsupport::EnvOverrides reader = db->env();
+  reader["ONTOLOGIE_DB_USER"] = user;
+  reader["ONTOLOGIE_DB_PASSWORD"] = "reads";
+  add_term("cat");
+  testsupport::ProcessResult status = run_ontologie({"history", "status"}, reader);
+  EXPECT_EQ(status.out.substr(0, 9), "on since ") << status.out << status.err;
+  EXPECT_EQ(run_ontologie({"check"}, reader).out, "");
+  db->exec("DROP TRIGGER ontologie_record_term_added");
+  add_term("dog");
+  EXPECT_EQ(run_ontologie({"check"}, reader).out,
+            "history: term 2 (dog) is stored but not in the record\n");
+  admin("DROP USER '" + user + "'@'%';");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Record, ::testing::Values("tool", "server"), layout_name);
