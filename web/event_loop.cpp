@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -33,6 +34,8 @@ const int kAcceptsAtOnce = 256;
 const std::size_t kReadBlock = 16 * 1024;
 // The loop wakes at least this often, to look at its timers.
 const int kMostWaitMs = 1000;
+// How long a worker waits for a kept connection's next request.
+const int kNextRequestWaitMs = 1;
 
 void peer_of(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port) {
   char host[NI_MAXHOST];
@@ -104,6 +107,7 @@ void EventLoop::run() {
         on_event(static_cast<ClientConnection*>(tag), events[i].events);
       }
     }
+    take_back();
     expire(Clock::now());
     for (ClientConnection* c : closed_) delete c;
     closed_.clear();
@@ -191,11 +195,16 @@ void EventLoop::on_event(ClientConnection* c, unsigned events) {
     }
     case State::waiting:
     case State::serving:
-      // Only a hang-up is watched for now: the client has gone.
       if ((events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) {
+        // The client has gone.
         c->client->mark_gone();
         epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
         if (client_gone_) client_gone_(c->client);
+      } else if ((events & EPOLLIN) != 0) {
+        // Its worker has handed it back and it is read again (or is
+        // about to hand it back: the event comes again).
+        take_back();
+        if (c->state == State::idle) read_from(c);
       }
       return;
     case State::closed:
@@ -266,8 +275,29 @@ void EventLoop::hand_to_worker(ClientConnection* c) {
   }
 }
 
-// On a worker: answers the request and hands the connection back.
+// On a worker: answers the request, and the next ones that come at once
+// while no other request waits, and hands the connection back.
 void EventLoop::serve(ClientConnection* c) {
+  do {
+    answer(c);
+  } while (next_request_at_once(c));
+  // A kept connection with nothing more buffered is watched for its next
+  // request at once, and the loop takes it back at its next turn (at the
+  // latest when that request comes) without being woken for it.
+  bool quiet = c->keep && !c->cut_off && !stopping_ && c->input.empty();
+  if (quiet) watch(c, EPOLLIN | EPOLLRDHUP);
+  {
+    std::lock_guard<std::mutex> lock(returned_mutex_);
+    returned_.push_back(c);
+  }
+  if (quiet) return;
+  std::uint64_t one = 1;
+  ssize_t written = ::write(wake_, &one, sizeof one);
+  (void)written;
+}
+
+// On a worker: the whole request at the start of the connection's bytes.
+void EventLoop::answer(ClientConnection* c) {
   c->keep = false;
   c->cut_off = false;
   char next = 0;
@@ -284,13 +314,33 @@ void EventLoop::serve(ClientConnection* c) {
     const Framing& framing = c->framer.read(c->input);
     log_request(framing.method, framing.target, kClientGoneStatus, Clock::now() - c->request_start);
   }
-  {
-    std::lock_guard<std::mutex> lock(returned_mutex_);
-    returned_.push_back(c);
+  if (!c->keep) return;
+  // Ready for the next request, whichever thread reads it.
+  c->input.erase(0, c->request_bytes);
+  c->framer.reset();
+  c->continue_sent = false;
+  ++c->served;
+}
+
+// On a worker, after a kept request: waits a moment for the connection's
+// next request, which a client often sends as soon as it has the reply,
+// and takes it when it comes whole, saving two threads' wake-ups. Not
+// while other requests wait for a worker.
+bool EventLoop::next_request_at_once(ClientConnection* c) {
+  if (!c->keep || c->cut_off || stopping_ || c->client->gone() || workers_->busy()) return false;
+  if (c->input.empty()) {
+    pollfd entry{c->fd, POLLIN, 0};
+    if (::poll(&entry, 1, kNextRequestWaitMs) <= 0) return false;
+    char block[kReadBlock];
+    ssize_t got = ::recv(c->fd, block, sizeof block, MSG_DONTWAIT);
+    if (got <= 0) return false;  // the loop sees the end, or the bytes still to come
+    c->input.append(block, static_cast<std::size_t>(got));
   }
-  std::uint64_t one = 1;
-  ssize_t written = ::write(wake_, &one, sizeof one);
-  (void)written;
+  c->request_start = Clock::now();
+  const Framing& framing = c->framer.read(c->input);
+  if (framing.kind != Framing::Kind::whole) return false;  // for the loop to read on, or refuse
+  c->request_bytes = framing.bytes;
+  return true;
 }
 
 void EventLoop::take_back() {
@@ -316,10 +366,6 @@ void EventLoop::take_back() {
 // A kept connection back from its worker: the next request, perhaps
 // already buffered, is read as the first was.
 void EventLoop::resume(ClientConnection* c) {
-  c->input.erase(0, c->request_bytes);
-  c->framer.reset();
-  c->continue_sent = false;
-  ++c->served;
   c->state = ClientConnection::State::idle;
   watch(c, EPOLLIN | EPOLLRDHUP);
   set_timer(c, idle_, limits_.idle);

@@ -78,7 +78,9 @@ class EventLoop {
   void read_from(ClientConnection* c);
   void frame(ClientConnection* c);
   void hand_to_worker(ClientConnection* c);
-  void serve(ClientConnection* c);  // on a worker
+  void serve(ClientConnection* c);  // on a worker, as are the two below
+  void answer(ClientConnection* c);
+  bool next_request_at_once(ClientConnection* c);
   void take_back();
   void resume(ClientConnection* c);
   void refuse(ClientConnection* c, int status, const std::string& reason);

@@ -26,6 +26,11 @@ bool WorkerPool::submit(std::function<void()> work) {
   return true;
 }
 
+bool WorkerPool::busy() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !waiting_.empty();
+}
+
 void WorkerPool::run() {
   for (;;) {
     std::function<void()> work;

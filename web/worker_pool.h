@@ -25,6 +25,9 @@ class WorkerPool {
   // when most_waiting are waiting already.
   bool submit(std::function<void()> work);
 
+  // Whether any work waits for a thread.
+  bool busy();
+
  private:
   void run();
 
