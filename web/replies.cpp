@@ -112,6 +112,10 @@ void json_reply(httplib::Response& response, const nlohmann::json& body) {
   response.set_content(ontologie::exchange::json_text(body) + "\n", "application/json");
 }
 
+void html_reply(httplib::Response& response, const std::string& page) {
+  response.set_content(page, "text/html; charset=utf-8");
+}
+
 void log_line(const std::string& line) {
   std::string text = line + "\n";
   ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());

@@ -71,6 +71,9 @@ void json_failure(httplib::Response& response, const FailureReply& failure);
 // body as the reply's JSON, invalid UTF-8 in texts replaced.
 void json_reply(httplib::Response& response, const nlohmann::json& body);
 
+// A page as the reply: its HTML, as UTF-8.
+void html_reply(httplib::Response& response, const std::string& page);
+
 // Writes one line to standard error in one write, so lines of parallel
 // workers do not mix.
 void log_line(const std::string& line);

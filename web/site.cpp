@@ -77,6 +77,40 @@ std::vector<std::string> Site::initials() {
   return cached(initials_, kOverviewLifetime, ontologie::index_initials);
 }
 
+long long Site::term_total() {
+  auto count = [this] {
+    long long counted = 0;
+    readers_.with([&counted](ontologie::Database& db, const ontologie::Layout& layout) {
+      counted = ontologie::term_count(db, layout);
+    });
+    return counted;
+  };
+  std::unique_lock<std::mutex> lock(total_.mutex);
+  auto now = std::chrono::steady_clock::now();
+  if (!total_.value) {
+    // The first request waits for the first count; no other is waiting.
+    total_.value = count();
+    total_.counted = now;
+    return *total_.value;
+  }
+  bool idle = !total_.counting.valid() ||
+              total_.counting.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (idle && now - total_.counted >= kOverviewLifetime) {
+    total_.counted = now;
+    // On a thread of its own, with a session of its own; a failed count
+    // leaves the last one.
+    total_.counting = std::async(std::launch::async, [this, count] {
+      try {
+        long long counted = count();
+        std::lock_guard<std::mutex> done(total_.mutex);
+        total_.value = counted;
+      } catch (...) {
+      }
+    });
+  }
+  return *total_.value;
+}
+
 std::vector<std::string> Site::findings() {
   return cached(findings_, kWholeLifetime, ontologie::check_findings);
 }

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "ontologie/browse.h"
@@ -63,6 +65,10 @@ class Site {
   // The initials that the index offers (index_initials), at most a few
   // seconds old.
   std::vector<std::string> initials();
+  // How many terms are stored, for the index: counted once and then again
+  // beside the requests, a few seconds apart, each request taking the
+  // last count, since counting a large InnoDB table reads all of it.
+  long long term_total();
   // The findings of check and the figures of stats, which read the whole
   // ontology, at most half a minute old.
   std::vector<std::string> findings();
@@ -87,6 +93,13 @@ class Site {
   Renderers renderers_;
   Cached<Overview> overview_;
   Cached<std::vector<std::string>> initials_;
+  struct Total {
+    std::mutex mutex;
+    std::optional<long long> value;
+    std::chrono::steady_clock::time_point counted;
+    std::future<void> counting;  // the count beside the requests, if one was started
+  };
+  Total total_;
   Cached<std::vector<std::string>> findings_;
   Cached<ontologie::Figures> figures_;
 };
