@@ -221,6 +221,13 @@ std::vector<TermEntry> index_page(Database& db, const Layout& layout, const Inde
   });
 }
 
+Count other_initial_count(Database& db, const Layout& layout) {
+  return with_folded(db, layout, [&](const std::string& folded) {
+    std::string where = sql::where_all({sql::folded_other_initial(folded)});
+    return bounded_count(db.number(sql::count_at_most(layout, where, kCountBound + 1)));
+  });
+}
+
 std::vector<std::string> index_initials(Database& db, const Layout& layout) {
   std::vector<std::string> found;
   auto read = [&](bool folded_column) {

@@ -111,6 +111,10 @@ struct IndexStart {
 std::vector<TermEntry> index_page(Database& db, const Layout& layout, const IndexStart& start,
                                   std::size_t limit);
 
+// How many terms begin with neither an ASCII letter nor a digit, the list
+// of IndexStart::other_initials.
+Count other_initial_count(Database& db, const Layout& layout);
+
 // The initials that stored terms have, in lower case: those of "a" to "z"
 // that occur, then "0" when some term begins with a digit and "other" when
 // some begins with anything else (the empty term included).

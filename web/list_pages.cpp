@@ -38,10 +38,13 @@ void index_page(Site& site, const httplib::Request& request, httplib::Response& 
   if (start.after && request.has_param("other")) start.other_initials = true;
   // A link to the first page from the first page itself leads nowhere.
   json values = {{"not_first", start.after || start.from || start.other_initials}};
-  if (start.other_initials)
-    values["heading"] = "Terms that begin with neither a letter nor a digit";
   std::vector<std::string> initials = site.initials();
   site.connections().with([&](Database& db, const Layout& layout) {
+    if (start.other_initials) {
+      values["heading"] =
+          count_words(ontologie::other_initial_count(db, layout), "term begins", "terms begin") +
+          " with neither a letter nor a digit";
+    }
     // One more than a page, to tell whether another follows.
     auto page = ontologie::index_page(db, layout, start, kIndexPageRows + 1);
     bool more = page.size() > kIndexPageRows;

@@ -197,7 +197,8 @@ void closure_page(Site& site, const httplib::Request& request, httplib::Response
                  {"term", term_link(text)},
                  {"total", count_words(found.count, up ? "ancestor" : "descendant",
                                        up ? "ancestors" : "descendants")},
-                 {"reached", reached}};
+                 {"reached", reached},
+                 {"start", std::to_string(first)}};
   if (after || found.truncated) {
     long long last = first + static_cast<long long>(found.terms.size()) - 1;
     if (!found.terms.empty()) values["shown"] = grouped(first) + " to " + grouped(last) + ":";

@@ -25,6 +25,34 @@ const char kLineColour[] = "#505a5f";
 const char kCentreLine[] = "#13315c";
 const char kCentreGround[] = "#e8edf4";
 
+// A label that fits a node of a readable width: a text longer than this
+// is broken into lines at its spaces.
+const std::size_t kLabelLine = 24;
+
+// text as a DOT string, broken into centred lines at spaces where long.
+std::string label_of(const std::string& text) {
+  if (text.size() <= kLabelLine) return dot_id(text);
+  std::string label = "\"";
+  std::size_t line = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t space = text.find(' ', start);
+    std::string word = text.substr(start, space == std::string::npos ? space : space - start);
+    if (line > 0 && line + 1 + word.size() > kLabelLine) {
+      label += "\\n";
+      line = 0;
+    } else if (line > 0) {
+      label += ' ';
+      ++line;
+    }
+    std::string quoted = dot_id(word);
+    label += quoted.substr(1, quoted.size() - 2);
+    line += word.size();
+    if (space == std::string::npos) break;
+    start = space + 1;
+  }
+  return label + "\"";
+}
+
 // 2495 as "2,495", as the pages write counts.
 std::string grouped(std::size_t number) {
   std::string digits = std::to_string(number);
@@ -87,7 +115,7 @@ void DotPicture::write_terms(const Picture& picture) {
   for (const std::string& term : terms) {
     std::string name = "t" + std::to_string(node_.size());
     node_.emplace(term, name);
-    dot_ << "  " << name << " [label=" << dot_id(term.empty() ? kEmptyTermLabel : term);
+    dot_ << "  " << name << " [label=" << (term.empty() ? dot_id(kEmptyTermLabel) : label_of(term));
     if (term.empty()) dot_ << ", fontcolor=\"" << kLineColour << "\"";
     if (term == picture.centre) {
       dot_ << ", style=\"rounded,filled\", penwidth=3, color=\"" << kCentreLine

@@ -1,7 +1,7 @@
 // Lists that say how many they hold and lead to the rest: a term's
 // narrower terms paged to the last one, in the page and the API, its
-// ancestors and descendants, and the index's bar of the initials that
-// occur, each target at least 24 by 24 pixels.
+// ancestors and descendants, the index's bar of the initials that occur,
+// each target at least 24 by 24 pixels, and a deep branch of the tree.
 import {browserTest, check, targets} from "./harness.mjs";
 
 // "wide" has 250 narrower terms, two and a half pages of them; a chain of
@@ -10,6 +10,8 @@ const narrower = Array.from({length: 250}, (_, i) => "n" + String(i).padStart(3,
 const relations = [
   ["top", "wide"], ...narrower.map((term) => ["wide", term]),
   ["n000", "c1"], ["c1", "c2"], ["c2", "c3"], ["c3", "c4"],
+  // A branch 25 levels deep.
+  ...Array.from({length: 24}, (_, i) => ["deep" + i, "deep" + (i + 1)]),
   ["top", "Zebra"], ["top", "7up"], ["top", "(brackets)"], ["top", "~tilde"],
 ];
 
@@ -76,7 +78,7 @@ async function ancestorsAndDescendants({base, newPage}) {
 }
 
 async function letterBar({browser, base}) {
-  const expected = ["C", "N", "T", "W", "Z", "0–9", "Other"];
+  const expected = ["C", "D", "N", "T", "W", "Z", "0–9", "Other"];
   for (const width of [1280, 768, 390]) {
     const context = await browser.newContext({viewport: {width, height: 800}});
     const page = await context.newPage();
@@ -105,9 +107,37 @@ async function letterBar({browser, base}) {
     await page.goto(base + "/index?initial=other");
     const others = await page.locator("main .terms a").allTextContents();
     check(JSON.stringify(others) === JSON.stringify(["(brackets)", "~tilde"]), "the other initials list " + others);
+    check(await page.locator("main h2").textContent() === "2 terms begin with neither a letter nor a digit",
+      "the other initials' heading: " + await page.locator("main h2").textContent());
     await page.goto(base + "/index?initial=z");
     check(await page.locator("main .terms a").first().textContent() === "Zebra", "Z did not start at Zebra");
     await targets(page, width + " px, the index");
+    await context.close();
+  }
+}
+
+// A deep branch of the tree, at every width, keeps to the screen's width,
+// with the term it was opened at marked.
+async function deepTree({browser, base}) {
+  for (const width of [390, 768, 1280]) {
+    const context = await browser.newContext({viewport: {width, height: 800}});
+    const page = await context.newPage();
+    await page.goto(base + "/tree?at=deep24");
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    check(wide <= 0, width + " px: the tree 25 levels deep is " + wide + " px wider than the screen");
+    const here = page.locator("[role=treeitem][aria-current=page]");
+    check(await here.textContent() === "deep24", width + " px: the tree marks " + await here.textContent());
+    const box = await here.boundingBox();
+    check(box.x + box.width <= width, width + " px: the marked term runs past the screen");
+    const style = await here.evaluate((e) => {
+      const s = getComputedStyle(e);
+      return {weight: Number(s.fontWeight), bar: parseFloat(s.borderLeftWidth)};
+    });
+    check(style.weight >= 600 && style.bar >= 3, width + " px: the current term is marked only by " + JSON.stringify(style));
+    // Open, closed or a leaf, every other label keeps one weight.
+    const weights = await page.locator("[role=treeitem]:not([aria-current])").evaluateAll((items) =>
+      [...new Set(items.map((e) => getComputedStyle(e).fontWeight))]);
+    check(weights.length === 1, width + " px: the tree's labels have the weights " + weights);
     await context.close();
   }
 }
@@ -118,5 +148,6 @@ browserTest("lists", {
     "a next link reaches the last narrower term": narrowerPaged,
     "ancestors and descendants counted and paged": ancestorsAndDescendants,
     "the letter bar": letterBar,
+    "a deep branch of the tree": deepTree,
   },
 });

@@ -51,6 +51,8 @@ const headings = {
 };
 
 async function readable(page, name, label = name) {
+  const wider = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  check(wider <= 0, label + ": the page is " + wider + " px wider than the screen");
   if (headings[name]) {
     const heading = await page.locator("main h1").textContent();
     check(heading === headings[name], label + ": the heading is " + JSON.stringify(heading));

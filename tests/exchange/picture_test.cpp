@@ -1,5 +1,6 @@
 // The picture that draw lays out: natural order, the empty term's label,
-// and many relations of one term wrapped in rows through junctions.
+// long labels in lines, many relations of one term wrapped in rows through
+// junctions that are not drawn, and a cut neighbourhood's "+ N more".
 #include "ontologie/exchange/picture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,44 @@ TEST(PictureDot, ManySpecialisationsAreWrappedInRows) {
   }
   EXPECT_EQ(dot.find("t0 -> t1"), std::string::npos) << dot;
   EXPECT_EQ(dot.find("j3"), std::string::npos) << dot;
+}
+
+// What is drawn that is no term is never drawn as one: junctions are not
+// drawn at all, and a cut is a link's text on a dashed line, not a box.
+TEST(PictureDot, NothingButTermsLooksLikeATerm) {
+  Picture picture;
+  picture.centre = "top";
+  picture.terms = {"top", "a", "b"};
+  picture.relations = {{"top", "a"}, {"top", "b"}};
+  picture.cuts.push_back({"top", true, 2495});
+  DotOptions options = rows_of(1);
+  options.link = [](const std::string& term) { return "/term/" + term; };
+  options.cut_link = [](const std::string& term, bool below) {
+    return "/term/" + term + (below ? "#narrower" : "#broader");
+  };
+  const std::string dot = picture_dot(picture, options);
+  EXPECT_NE(dot.find("j0 [shape=point, width=0, height=0, style=invis];"), std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("m0 [label=\"+ 2,495 more\", shape=plaintext, class=\"more\""),
+            std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("URL=\"/term/top#narrower\""), std::string::npos) << dot;
+  // top is t2, after a and b.
+  EXPECT_NE(dot.find("t2 -> m0 [style=dashed, arrowhead=none];"), std::string::npos) << dot;
+  EXPECT_NE(dot.find("fontname=\"system-ui, DejaVu Sans, sans-serif\""), std::string::npos);
+}
+
+// A long term's label is broken at its spaces into lines of at most 24
+// characters; one word longer than that stays whole.
+TEST(PictureDot, LongLabelsAreBrokenIntoLines) {
+  Picture picture;
+  picture.terms = {"an uncommonly long term that names a very specific thing",
+                   "averyveryveryverylongsingleword"};
+  const std::string dot = picture_dot(picture);
+  EXPECT_NE(dot.find("label=\"an uncommonly long term\\nthat names a very\\nspecific thing\""),
+            std::string::npos)
+      << dot;
+  EXPECT_NE(dot.find("label=\"averyveryveryverylongsingleword\""), std::string::npos) << dot;
 }
 
 // Generalisations are wrapped the same way above the term, each row held in
