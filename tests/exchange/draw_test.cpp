@@ -76,7 +76,12 @@ TEST_P(Draw, ShowsTheNeighbourhoodAsFarAsAsked) {
   }
   const std::string png = file_with("cat.png", "");
   EXPECT_EQ(drawn({"draw", "cat", "-o", png}), "");
-  EXPECT_EQ(testsupport::read_file(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const std::string bytes = testsupport::read_file(png);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // It says that it has 192 dots an inch (7559 a metre), right after its
+  // header, so that it prints at its natural size.
+  const std::string resolution = std::string("pHYs\x00\x00\x1d\x87\x00\x00\x1d\x87\x01", 13);
+  EXPECT_EQ(bytes.find(resolution), 37u);
 }
 
 TEST_P(Draw, FaultsGiveTheirStatus) {
