@@ -24,7 +24,8 @@ std::size_t default_renderers() {
   return std::clamp<std::size_t>(cores / 2, 1, kMostRenderers);
 }
 
-Renderers::Renderers(const RendererLimits& limits, const DrawFunction& draw) : limits_(limits) {
+Renderers::Renderers(const RendererLimits& limits, const DrawFunction& draw)
+    : limits_(limits), drawn_(limits.cached_bytes) {
   for (std::size_t i = 0; i < std::max<std::size_t>(limits_.processes, 1); ++i) {
     free_.push_back(std::make_unique<Renderer>(draw));
   }
@@ -33,6 +34,7 @@ Renderers::Renderers(const RendererLimits& limits, const DrawFunction& draw) : l
 Renderers::~Renderers() = default;
 
 std::string Renderers::draw(const std::string& text) {
+  if (std::optional<std::string> drawn = drawn_.find(text)) return std::move(*drawn);
   Clock::time_point deadline = Clock::now() + limits_.within;
   std::unique_ptr<Renderer> renderer;
   {
@@ -63,7 +65,9 @@ std::string Renderers::draw(const std::string& text) {
     }
   } give_back{*this, renderer};
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return renderer->draw(text, std::max(left, std::chrono::milliseconds(1)));
+  std::string drawn = renderer->draw(text, std::max(left, std::chrono::milliseconds(1)));
+  drawn_.keep(text, drawn);
+  return drawn;
 }
 
 }  // namespace web

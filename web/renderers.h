@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "web/drawn_cache.h"
 #include "web/renderer.h"
 
 namespace web {
@@ -26,6 +27,10 @@ struct RendererLimits {
   std::size_t most_waiting = 64;
   // For waiting and drawing together.
   std::chrono::milliseconds within{5000};
+  // The pictures drawn last, kept by their text (web/drawn_cache.h), for
+  // the pages asked for most and for the conditional requests of a page
+  // already seen, which draw its picture again.
+  std::size_t cached_bytes = 4 * 1024 * 1024;
 };
 
 // The renderers a service on this machine starts: enough to keep pace
@@ -42,13 +47,15 @@ class Renderers {
   Renderers(const Renderers&) = delete;
   Renderers& operator=(const Renderers&) = delete;
 
-  // draw(text) on the first renderer free, as Renderer::draw. Throws
+  // draw(text) on the first renderer free, as Renderer::draw, or from the
+  // cache when the same text was drawn lately. Throws
   // ontologie::exchange::RenderError when most_waiting callers are waiting
   // already, or none was free before the time bound.
   std::string draw(const std::string& text);
 
  private:
   RendererLimits limits_;
+  DrawnCache drawn_;
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Renderer>> free_;

@@ -1,6 +1,7 @@
 // The renderers: pictures drawn in child processes, each child ended and
-// replaced when it fails, hangs or dies, every child reaped, and the wait
-// for a free one bounded in length.
+// replaced when it fails, hangs or dies, every child reaped, the wait for
+// a free one bounded in length, and the pictures drawn last kept by their
+// text, within a bound.
 #include "web/renderers.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <set>
@@ -29,7 +31,9 @@ std::string misbehave(const std::string& text) {
   if (text == "die") raise(SIGKILL);
   if (text == "hang") std::this_thread::sleep_for(std::chrono::seconds(60));
   if (text == "slow") std::this_thread::sleep_for(milliseconds(1500));
-  return std::to_string(getpid());
+  char pid[16];
+  std::snprintf(pid, sizeof pid, "%08d", static_cast<int>(getpid()));  // 8 bytes, whichever pid
+  return pid;
 }
 
 pid_t pid_of(const std::string& reply) { return static_cast<pid_t>(std::stol(reply)); }
@@ -126,6 +130,34 @@ TEST(Renderers, TheWaitForAFreeRendererIsBounded) {
     EXPECT_EQ(drawn, c.drawn) << c.most_waiting;
     busy.get();
   }
+}
+
+// What a draw answers from the cache is what the child drew when it was
+// alive: a child killed after drawing "a" and "b" is replaced, and only
+// what the cache let go is drawn again, by the new child.
+TEST(Renderers, TheLatestPicturesAreKeptByTheirTextWithinABound) {
+  // Room for two texts of one byte with their 8-byte pictures.
+  web::Renderers renderers({1, 4, milliseconds(5000), 2 * 9}, misbehave);
+  std::string a = renderers.draw("a");
+  std::string b = renderers.draw("b");
+  EXPECT_EQ(renderers.draw("a"), a);  // now the most recently used
+  EXPECT_THROW(renderers.draw("fail"), RenderError);
+  EXPECT_THROW(renderers.draw("fail"), RenderError);  // a failure is not kept
+  pid_t first = pid_of(a);
+  kill(first, SIGKILL);
+  wait_dead(first);
+  std::string c = renderers.draw("c");  // b, the least recently used, goes
+  EXPECT_NE(c, a);
+  EXPECT_EQ(renderers.draw("a"), a);
+  EXPECT_EQ(renderers.draw("c"), c);
+  EXPECT_EQ(renderers.draw("b"), c) << "b was kept beyond the bound";
+
+  web::Renderers none({1, 4, milliseconds(5000), 0}, misbehave);
+  std::string drawn = none.draw("a");
+  pid_t child = pid_of(drawn);
+  kill(child, SIGKILL);
+  wait_dead(child);
+  EXPECT_NE(none.draw("a"), drawn);
 }
 
 }  // namespace
