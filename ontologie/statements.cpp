@@ -464,6 +464,7 @@ std::string term_view(const Layout& layout, const std::string& quoted_text, std:
   if (broader_after || narrower_after) {
     return term_view_text(layout, quoted_text, limit, broader_after, narrower_after);
   }
+  const std::size_t kTermViewsKept = 8;
   // The text but for the term, in the pieces between its places, built
   // once for each layout and limit: it is long, and every term's page and
   // JSON sends it (its building was a fifth of a JSON reply's work).
@@ -478,6 +479,9 @@ std::string term_view(const Layout& layout, const std::string& quoted_text, std:
   auto found =
       std::find_if(built.begin(), built.end(), [&key](const Built& b) { return b.key == key; });
   if (found == built.end()) {
+    // Callers ask with a limit of their own each, so a few texts are kept;
+    // more would mean a caller whose limit varies.
+    if (built.size() >= kTermViewsKept) built.clear();
     // The names of tables and columns hold no control character.
     const std::string mark = "\x01";
     Built made{key, {}};

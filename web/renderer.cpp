@@ -137,6 +137,12 @@ void Renderer::start() {
     throw RenderError(std::string("cannot start a renderer: ") + std::strerror(errno));
   }
   pid_t parent = getpid();
+  // A fork rather than a new program: the child draws with the code and
+  // libraries already loaded. The service forks its renderers before it
+  // starts a thread; one that replaces a failed child forks beside the
+  // workers, whose locks the child never takes: the C library makes its
+  // allocator, its streams and its loader usable again in a child, and
+  // Graphviz, which the service itself never calls, holds none.
   pid_t pid = fork();
   if (pid < 0) {
     int error = errno;
