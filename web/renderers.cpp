@@ -12,16 +12,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using ontologie::exchange::RenderError;
 
-// A picture of a term page takes well under a millisecond to draw: four
-// renderers keep up with thousands of pages a second, and each costs a
-// process.
-const std::size_t kMostRenderers = 4;
+// A picture of a term page takes about a third of a millisecond to draw:
+// two renderers keep up with some five thousand pages a second, and each
+// costs a process of some 3 MiB of its own.
+const std::size_t kMostRenderers = 2;
 
 }  // namespace
 
 std::size_t default_renderers() {
   std::size_t cores = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores / 2, 1, kMostRenderers);
+  return std::clamp<std::size_t>(cores / 4, 1, kMostRenderers);
 }
 
 Renderers::Renderers(const RendererLimits& limits, const DrawFunction& draw)

@@ -30,7 +30,7 @@ struct RendererLimits {
   // The pictures drawn last, kept by their text (web/drawn_cache.h), for
   // the pages asked for most and for the conditional requests of a page
   // already seen, which draw its picture again.
-  std::size_t cached_bytes = 4 * 1024 * 1024;
+  std::size_t cached_bytes = 1024 * 1024;
 };
 
 // The renderers a service on this machine starts: enough to keep pace

@@ -126,12 +126,12 @@ void add_routes(Routes& routes, Site& site, Access& access) {
 }
 
 int serve(const ServeOptions& options) {
-  // An arena for each worker and one for the loop: a page makes thousands
-  // of allocations, and with fewer arenas (8 were tried) the workers wait
-  // on each other's locks, costing a sixth of a term page's CPU time at 64
-  // connections. The arenas stay small since pictures are drawn by the
-  // renderers, whose Graphviz allocations grew every arena they touched.
-  mallopt(M_ARENA_MAX, options.threads + 1);
+  // An arena for every four workers: a page makes thousands of allocations,
+  // and with 8 arenas for 64 workers they waited on each other's locks,
+  // costing a sixth of a term page's CPU time at 64 connections; each arena
+  // more holds some 300 KiB more at the peak, which the bound of 64 MiB
+  // for the service with its renderers does not leave room for many of.
+  mallopt(M_ARENA_MAX, std::max(options.threads / 4, 8));
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
