@@ -33,19 +33,6 @@ const long long kMaxClosureLimit = 100000;
 const long long kDefaultPathLimit = 100;
 const long long kMaxPathLimit = 10000;
 
-// A handler whose failures become JSON errors with their statuses.
-RouteHandler json_route(RouteHandler handler) {
-  return [handler](const httplib::Request& request, httplib::Response& response,
-                   const PathParams& params) {
-    try {
-      handler(request, response, params);
-    } catch (...) {
-      json_failure(response, current_failure());
-    }
-    finish_reply(request, response);
-  };
-}
-
 json entry_list(const std::vector<ontologie::TermEntry>& entries) {
   json list = json::array();
   for (const auto& entry : entries) list.push_back(entry.text);

@@ -65,18 +65,6 @@ std::string with_query(const std::string& path, const std::string& query) {
   return query.empty() ? path : path + "?" + query;
 }
 
-RouteHandler json_route(RouteHandler handler) {
-  return [handler](const httplib::Request& request, httplib::Response& response,
-                   const PathParams& params) {
-    try {
-      handler(request, response, params);
-    } catch (...) {
-      json_failure(response, current_failure());
-    }
-    finish_reply(request, response);
-  };
-}
-
 void changes_api(Site& site, const httplib::Request& request, httplib::Response& response) {
   ChangeFilter filter = filter_of(request, kPageEntries);
   json body;

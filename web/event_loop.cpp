@@ -1,7 +1,6 @@
 #include "web/event_loop.h"
 
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -12,12 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "web/loop_replies.h"
 #include "web/replies.h"
+#include "web/socket_address.h"
 
 namespace web {
 
@@ -36,16 +35,6 @@ const std::size_t kReadBlock = 16 * 1024;
 const int kMostWaitMs = 1000;
 // How long a worker waits for a kept connection's next request.
 const int kNextRequestWaitMs = 1;
-
-void peer_of(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port) {
-  char host[NI_MAXHOST];
-  char service[NI_MAXSERV];
-  if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, service,
-                  sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-    ip = host;
-    port = std::atoi(service);
-  }
-}
 
 // Sends what the socket takes at once of a short reply; the rest is lost,
 // which only a client that does not read can cause.
@@ -148,7 +137,7 @@ void EventLoop::accept_all() {
     }
     std::string ip = "?";
     int port = 0;
-    peer_of(address, length, ip, port);
+    numeric_address(address, length, ip, port);
     admit(fd, ip, port);
   }
 }

@@ -1,13 +1,13 @@
 #include "web/request_stream.h"
 
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "web/socket_address.h"
 
 namespace web {
 
@@ -102,13 +102,7 @@ void RequestStream::get_local_ip_and_port(std::string& ip, int& port) const {
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
-  char host[NI_MAXHOST];
-  char service[NI_MAXSERV];
-  if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, service,
-                  sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-    ip = host;
-    port = std::atoi(service);
-  }
+  numeric_address(address, length, ip, port);
 }
 
 }  // namespace web

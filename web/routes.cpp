@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "web/replies.h"
 #include "web/text_display.h"
 
 namespace web {
@@ -188,6 +189,18 @@ void Routes::install(httplib::Server& server, Gate gate) const {
     }
     if (preflighted.insert(pattern).second) server.Options(pattern, answer_preflight);
   }
+}
+
+RouteHandler json_route(RouteHandler handler) {
+  return [handler](const httplib::Request& request, httplib::Response& response,
+                   const PathParams& params) {
+    try {
+      handler(request, response, params);
+    } catch (...) {
+      json_failure(response, current_failure());
+    }
+    finish_reply(request, response);
+  };
 }
 
 }  // namespace web

@@ -31,6 +31,9 @@ class PathParams {
 using RouteHandler =
     std::function<void(const httplib::Request&, httplib::Response&, const PathParams&)>;
 
+// handler, its failures made JSON errors with their statuses.
+RouteHandler json_route(RouteHandler handler);
+
 struct RouteEntry {
   std::string method;  // GET, POST, PUT, PATCH or DELETE
   std::string path;    // the template: literal segments and {name} segments
