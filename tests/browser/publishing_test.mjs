@@ -90,6 +90,21 @@ async function apiPage({base, newPage, screenshot, axe, shots}) {
   await axe(page, "the API page");
   await screenshot(page, "api");
   await page.screenshot({path: path.join(shots, "api-top.png")});
+  // On a phone, the tables' short cells (a status, a name, where a
+  // parameter goes, a media type) keep their words whole: only the
+  // descriptions give way, and no table runs past the screen.
+  await page.setViewportSize({width: 390, height: 844});
+  const broken = await page.locator(".operation th, .operation td:not(.what)").evaluateAll((cells) =>
+    cells.filter((cell) => {
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      const lines = new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top)));
+      return lines.size > 1 && !/\s/.test(cell.textContent.trim());
+    }).map((cell) => cell.textContent.trim()));
+  check(broken.length === 0, "390 px: API table cells broken inside a word: " + [...new Set(broken)].slice(0, 5).join(", "));
+  const wider = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  check(wider <= 0, "390 px: the API page is " + wider + " px wider than the screen");
+  await screenshot(page, "api-phone");
 }
 
 // A page of no origin of the service's (about:blank) reads a read route.
