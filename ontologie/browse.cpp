@@ -54,9 +54,6 @@ void each_row_by_prefix(Database& db, Build query_with,
   if (!each_row_of_text(db, query_with(true), visit)) db.each_row(query_with(false), visit);
 }
 
-// The database's number for a column that the table lacks.
-const unsigned kUnknownColumn = 1054;  // ER_BAD_FIELD_ERROR
-
 // The database's matcher reports a term whose match ran out of its steps
 // as a warning, and as no match: the warning is what tells the two apart.
 const char kWorkLimits[] = "(*LIMIT_MATCH=20000)(*LIMIT_HEAP=8192)";
@@ -89,18 +86,6 @@ void run_regex_query(Database& db, const std::string& query, Run run) {
     throw Error(ErrorKind::bad_input,
                 "the pattern needs more work to match a term than a search may spend (" +
                     db.first_warning() + "): simplify it");
-  }
-}
-
-// Runs query(folded) with the folded column, or, on tables without it,
-// with the expression that it holds.
-template <typename Query>
-auto with_folded(Database& db, const Layout& layout, Query query) {
-  try {
-    return query(sql::folded_term(layout, true));
-  } catch (const Error&) {
-    if (db.failure_code() != kUnknownColumn) throw;
-    return query(sql::folded_term(layout, false));
   }
 }
 

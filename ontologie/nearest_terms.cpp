@@ -77,8 +77,12 @@ std::vector<std::string> terms_ignoring_case(Database& db, const Layout& layout,
   // as they are.
   std::string wanted = folded_ascii(text);
   std::vector<std::string> found;
-  each_row_of_text(db, sql::texts_ignoring_case(layout, db.quote(wanted)), [&](const Row& row) {
-    if (folded_ascii(row.text(0)) == wanted) found.emplace_back(row.text(0));
+  with_folded(db, layout, [&](const std::string& folded) {
+    found.clear();
+    each_row_of_text(db, sql::texts_ignoring_case(layout, folded, db.quote(wanted)),
+                     [&](const Row& row) {
+                       if (folded_ascii(row.text(0)) == wanted) found.emplace_back(row.text(0));
+                     });
   });
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "ontologie/database.h"
+#include "ontologie/error.h"
 #include "ontologie/layout.h"
+#include "ontologie/statements.h"
 
 namespace ontologie {
 
@@ -40,6 +42,22 @@ void each_relation(
 // that are not UTF-8, against a UTF-8 column): no stored term equals it.
 bool each_row_of_text(Database& db, const std::string& query,
                       const std::function<void(const Row&)>& visit);
+
+// The database's number for a column that the table lacks.
+inline constexpr unsigned kUnknownColumn = 1054;  // ER_BAD_FIELD_ERROR
+
+// Runs query(folded) with the search index's column of lower case, which
+// its key serves, or, on tables without the column, with the expression
+// that the column holds, which the database computes from every row.
+template <typename Query>
+auto with_folded(Database& db, const Layout& layout, Query query) {
+  try {
+    return query(sql::folded_term(layout, true));
+  } catch (const Error&) {
+    if (db.failure_code() != kUnknownColumn) throw;
+    return query(sql::folded_term(layout, false));
+  }
+}
 
 // text with A to Z in lower case, every other byte as it is: the letter
 // case that the session's texts, which are bytes, can be folded in.

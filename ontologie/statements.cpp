@@ -78,9 +78,10 @@ std::string rows_of_text(const Layout& layout, const std::string& quoted_text) {
          " WHERE " + layout.term + " = " + quoted_text;
 }
 
-std::string texts_ignoring_case(const Layout& layout, const std::string& quoted_lower_text) {
-  return std::string("SELECT ") + layout.term + " FROM " + layout.terms + " WHERE LOWER(" +
-         layout.term + ") = " + quoted_lower_text;
+std::string texts_ignoring_case(const Layout& layout, const std::string& folded,
+                                const std::string& quoted_lower_text) {
+  return std::string("SELECT ") + layout.term + " FROM " + layout.terms + " WHERE " + folded +
+         " = " + quoted_lower_text;
 }
 
 std::string id_list(const std::vector<long long>& ids, std::size_t first, std::size_t last) {

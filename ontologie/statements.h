@@ -24,8 +24,10 @@ std::string id_list(const std::vector<long long>& ids, std::size_t first, std::s
 std::string sorted_terms(const Layout& layout);
 std::string sorted_relation_texts(const Layout& layout);
 std::string rows_of_text(const Layout& layout, const std::string& quoted_text);
-// The rows whose text, lowered by the database, equals quoted_lower_text.
-std::string texts_ignoring_case(const Layout& layout, const std::string& quoted_lower_text);
+// The rows whose text, lowered by the database (folded, as folded_term
+// gives it), equals quoted_lower_text.
+std::string texts_ignoring_case(const Layout& layout, const std::string& folded,
+                                const std::string& quoted_lower_text);
 std::string texts_of_ids(const Layout& layout, const std::string& id_list);
 std::string steps_from(const Layout& layout, const char* from, const char* to,
                        const std::string& id_list);

@@ -2,6 +2,10 @@
 // them, which check reports missing or stale), the change of the tool's
 // tables to InnoDB, and the layouts' own programs working on the changed
 // tables.
+#include "ontologie/database.h"
+#include "ontologie/layout.h"
+#include "ontologie/queries.h"
+#include "ontologie/settings.h"
 #include "tests/ontologie/fixture.h"
 #include "tests/support/server_process.h"
 
@@ -106,6 +110,32 @@ TEST_P(Index, InnodbRefusesDuplicateTexts) {
             "refuses: cat\n");
   EXPECT_EQ(engines(), (Rows{{"relacje", "MyISAM"}, {"termy", "MyISAM"}}));
   EXPECT_EQ(keys(), Rows{});
+}
+
+// Finding a label whatever its letter case (/label/NAME) is a lookup on
+// the search's key, which reads no row but those it finds; tables without
+// the key give the same terms from a reading of every row.
+TEST_P(Index, ALabelIgnoringCaseIsALookupOnTheKey) {
+  create_tables();
+  db->exec("INSERT INTO termy (Term) SELECT CONCAT('term', seq) FROM seq_1_to_500");
+  for (const std::string word : {"Cat", "cat", "CATS"}) add_term(word);
+  ontologie::Database connection(ontologie::read_settings(db->name()));
+  auto rows_scanned = [&connection] {
+    long long scanned = 0;
+    connection.each_row("SHOW SESSION STATUS LIKE 'Handler_read_rnd_next'",
+                        [&scanned](const ontologie::Row& row) { scanned = row.number(1); });
+    return scanned;
+  };
+  const std::vector<std::string> both = {"Cat", "cat"};
+  long long before = rows_scanned();
+  EXPECT_EQ(ontologie::terms_ignoring_case(connection, ontologie::kToolLayout, "cAT"), both);
+  EXPECT_EQ(ontologie::terms_ignoring_case(connection, ontologie::kToolLayout, "dog"),
+            std::vector<std::string>{});
+  EXPECT_LT(rows_scanned() - before, 10);
+  EXPECT_EQ(output({"index", "--drop"}), "");
+  before = rows_scanned();
+  EXPECT_EQ(ontologie::terms_ignoring_case(connection, ontologie::kToolLayout, "cAT"), both);
+  EXPECT_GT(rows_scanned() - before, 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolLayout, Index, ::testing::Values("tool"), layout_name);
