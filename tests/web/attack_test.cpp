@@ -131,26 +131,31 @@ TEST_P(Attacks, FramingIsReadOneWayOnly) {
 }
 
 TEST_P(Attacks, ConnectionsBeyondTheLimitsGet503) {
-  auto limited = start_service(db->env(), {"--connections-per-address", "3"});
-  std::vector<int> held;
-  for (int i = 0; i < 3; ++i) held.push_back(connect_raw(limited->port()));
-  bool closed = false;
-  std::string refused = exchange(limited->port(), "", 5000, &closed);
-  EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
-  EXPECT_NE(refused.find("Retry-After: 5\r\n"), std::string::npos) << refused;
-  EXPECT_TRUE(closed);
-  ::close(held.back());
-  held.pop_back();
-  // Once the service has seen the close, a connection is served again.
-  int status = 503;
-  for (int tries = 0; tries < 100 && status == 503; ++tries) {
-    httplib::Result served = http_get(limited->port(), "/api/v1/terms/cat");
-    ASSERT_TRUE(served);
-    status = served->status;
-    if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // All the connections come from one address, so each bound alone refuses
+  // the fourth.
+  for (const char* bound : {"--connections-per-address", "--connections"}) {
+    SCOPED_TRACE(bound);
+    auto limited = start_service(db->env(), {bound, "3"});
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i) held.push_back(connect_raw(limited->port()));
+    bool closed = false;
+    std::string refused = exchange(limited->port(), "", 5000, &closed);
+    EXPECT_EQ(refused.rfind("HTTP/1.1 503 ", 0), 0u) << refused;
+    EXPECT_NE(refused.find("Retry-After: 5\r\n"), std::string::npos) << refused;
+    EXPECT_TRUE(closed);
+    ::close(held.back());
+    held.pop_back();
+    // Once the service has seen the close, a connection is served again.
+    int status = 503;
+    for (int tries = 0; tries < 100 && status == 503; ++tries) {
+      httplib::Result served = http_get(limited->port(), "/api/v1/terms/cat");
+      ASSERT_TRUE(served);
+      status = served->status;
+      if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200);
+    for (int sock : held) ::close(sock);
   }
-  EXPECT_EQ(status, 200);
-  for (int sock : held) ::close(sock);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Attacks, ::testing::Values("server"), layout_name);
