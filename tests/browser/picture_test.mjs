@@ -6,9 +6,12 @@ import {browserTest, check} from "./harness.mjs";
 
 const rodents = ["beaver", "capybara", "chinchilla", "dormouse", "gerbil", "guinea pig", "hamster",
   "jerboa", "lemming", "marmot", "porcupine", "rabbit", "squirrel", "vole"];
+// A term holding a right-to-left override, which must not turn the
+// sentence it is named in.
+const reversing = "a\u202eb reversed";
 const relations = [
   ["mammal", "rodent"], ["animal", "mammal"], ...rodents.map((term) => ["rodent", term]),
-  ["vertebrate", "fish"], ["fish", "salmon"],
+  ["vertebrate", "fish"], ["fish", "salmon"], ["fish", reversing],
 ];
 
 // Where each node of the picture lies against the box it is shown in,
@@ -85,10 +88,38 @@ async function followTheCut({base, newPage}) {
   await page.close();
 }
 
+// The caption names the term, and reads left to right after it all the same.
+async function captionKeepsItsOrder({base, newPage}) {
+  const page = await newPage("a caption after an override");
+  await page.goto(base + "/term/" + encodeURIComponent(reversing));
+  const order = await page.locator("figure figcaption").evaluate((caption) => {
+    const at = (word) => {
+      const walker = document.createTreeWalker(caption, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const i = node.data.indexOf(word);
+        if (i < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, i);
+        range.setEnd(node, i + word.length);
+        return range.getBoundingClientRect();
+      }
+      return null;
+    };
+    const first = at("with");
+    const last = at("down.");
+    return {first: first && [first.left, first.top], last: last && [last.left, last.top]};
+  });
+  check(order.first && order.last && (order.first[1] < order.last[1] ||
+    (order.first[1] === order.last[1] && order.first[0] < order.last[0])),
+  "the caption after the override reads backwards: " + JSON.stringify(order));
+  await page.close();
+}
+
 browserTest("picture", {
   relations,
   steps: {
     "every node inside the picture at every width": everyWidth,
     "+ N more leads to the rest": followTheCut,
+    "a caption after an override": captionKeepsItsOrder,
   },
 });
