@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/diff_output.h"
 #include "cli/import_source.h"
+#include "ontologie/exchange/json_text.h"
 
 namespace ontologie::cli {
 
@@ -33,7 +34,7 @@ void print_diff(std::ostream& out, const OntologyDiff& diff, bool json) {
         {"relations",
          {{"removed", pairs_json(diff.relations_removed)},
           {"added", pairs_json(diff.relations_added)}}}};
-    out << body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out << ontologie::exchange::json_text(body) << '\n';
     return;
   }
   for (const std::string& term : diff.terms_removed) out << "-term\t" << term << '\n';

@@ -6,6 +6,7 @@
 #include "ontologie/change_json.h"
 #include "ontologie/change_text.h"
 #include "ontologie/changes.h"
+#include "ontologie/exchange/json_text.h"
 #include "ontologie/exchange/text_quote.h"
 #include "ontologie/history.h"
 
@@ -88,10 +89,6 @@ void print_entry(std::ostream& out, const ChangeEntry& entry, bool rows_wanted) 
     out << "\t... " << entry.more_rows << " more (ontologie history show " << entry.id << ")\n";
 }
 
-std::string json_text(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 // Every entry that passes, a page at a time (or one page of --limit), in
 // the chosen format.
 int list(Context& ctx, const ListArguments& arguments) {
@@ -111,7 +108,7 @@ int list(Context& ctx, const ListArguments& arguments) {
     page = list_changes(ctx.db(), filter);
     for (const ChangeEntry& entry : page.entries) {
       if (json)
-        out << (first ? "" : ",") << '\n' << json_text(change_entry_json(entry));
+        out << (first ? "" : ",") << '\n' << exchange::json_text(change_entry_json(entry));
       else
         print_entry(out, entry, arguments.rows > 0);
       first = false;
@@ -133,14 +130,14 @@ int show(Context& ctx, const ListArguments& arguments) {
   if (arguments.format == "json") {
     nlohmann::json body = change_entry_json(entry);
     body.erase("more_rows");
-    std::string text = json_text(body);
+    std::string text = exchange::json_text(body);
     // The rows, which may be millions, are written one by one in place of
     // the empty list.
     std::size_t rows = text.find("\"rows\":[]");
     out << text.substr(0, rows) << "\"rows\":[";
     bool first = true;
     each_change_row(ctx.db(), entry.id, [&](const ChangeRow& row) {
-      out << (first ? "" : ",") << '\n' << json_text(change_row_json(row));
+      out << (first ? "" : ",") << '\n' << exchange::json_text(change_row_json(row));
       first = false;
     });
     out << "\n]" << text.substr(rows + 9) << '\n';

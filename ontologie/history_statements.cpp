@@ -4,7 +4,9 @@ namespace ontologie::sql {
 
 namespace {
 
-const char kTextColumn[] = "VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin";
+// Terms are bytes, whatever the term column's character set: kept as they
+// are, compared byte for byte. As many bytes as 255 characters of UTF-8.
+const char kTextColumn[] = "VARBINARY(1020)";
 
 std::string s(const char* text) { return text; }
 
@@ -158,6 +160,35 @@ std::vector<std::string> create_record_tables() {
               "  KEY row_term (term, change_id),\n"
               "  KEY row_other_term (other_term, change_id)\n"
               ") ENGINE=InnoDB"};
+}
+
+std::string record_text_type() {
+  return s("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+           "TABLE_NAME = '") +
+         kChangeRows + "' AND COLUMN_NAME = 'term'";
+}
+
+std::string term_character_set(const Layout& layout) {
+  return s("SELECT CHARACTER_SET_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+           "DATABASE() AND TABLE_NAME = '") +
+         layout.terms + "' AND COLUMN_NAME = '" + layout.term + "'";
+}
+
+std::string texts_lost_as(const std::string& character_set) {
+  std::string lost;
+  for (const char* column : {"term", "other_term"}) {
+    lost += s(lost.empty() ? "" : " OR ") + "BINARY " + column + " <> BINARY CONVERT(CONVERT(" +
+            column + " USING " + character_set + ") USING utf8mb4)";
+  }
+  return s("SELECT COUNT(*) FROM ") + kChangeRows + " WHERE " + lost;
+}
+
+std::string record_texts_as(const std::string& character_set) {
+  std::string type = character_set.empty() ? s(kTextColumn)
+                                           : "VARCHAR(255) CHARACTER SET " + character_set +
+                                                 " COLLATE " + character_set + "_bin";
+  return s("ALTER TABLE ") + kChangeRows + " MODIFY term " + type + " NULL, MODIFY other_term " +
+         type + " NULL";
 }
 
 std::vector<Trigger> record_triggers(const Layout& layout, bool takes_relations) {

@@ -20,6 +20,18 @@ inline constexpr char kChangeRows[] = "ontologie_change_rows";
 // CREATE TABLE IF NOT EXISTS for the record's two tables.
 std::vector<std::string> create_record_tables();
 
+// A record made by an older version keeps its texts as utf8mb4 text, into
+// which each term was converted from its column's character set. The type
+// of the record's text columns ("varbinary" for bytes); the layout's term
+// column's character set (NULL for bytes); and the statement that makes
+// the texts of that character set (each text converted back to it), or
+// with an empty name, bytes as they are.
+std::string record_text_type();
+std::string term_character_set(const Layout& layout);
+std::string record_texts_as(const std::string& character_set);
+// How many rows hold a text that character_set cannot give back as it is.
+std::string texts_lost_as(const std::string& character_set);
+
 struct Trigger {
   std::string name;
   std::string table;

@@ -118,7 +118,36 @@ std::pair<long long, std::string> latest_of_kind(Database& db, const char* kind)
   return latest;
 }
 
+// The character sets whose texts are the same bytes in utf8mb4.
+bool same_bytes_in_utf8(std::string_view character_set) {
+  return character_set.empty() || character_set == "binary" || character_set == "ascii" ||
+         character_set == "utf8mb4" || character_set == "utf8mb3";
+}
+
+// Makes an older record's texts bytes. Its rows hold each term converted
+// to utf8mb4 from the term column's character set: converted back, they
+// are the terms' bytes again, unless some row came from a column of
+// another set, when every row stays as it was kept.
+void upgrade_record_texts(Database& db, const Layout& layout) {
+  if (!old_record_texts(db)) return;
+  std::string character_set;
+  db.each_row(sql::term_character_set(layout), [&character_set](const Row& row) {
+    if (!row.is_null(0)) character_set = std::string(row.text(0));
+  });
+  if (!same_bytes_in_utf8(character_set) && db.number(sql::texts_lost_as(character_set)) == 0) {
+    db.execute(sql::record_texts_as(character_set));
+  }
+  db.execute(sql::record_texts_as(""));
+}
+
 }  // namespace
+
+bool old_record_texts(Database& db) {
+  bool old = false;
+  db.each_row(sql::record_text_type(),
+              [&old](const Row& row) { old = row.text(0) != "varbinary"; });
+  return old;
+}
 
 RecordStatus record_status(Database& db, const Layout& layout) {
   RecordStatus status;
@@ -153,6 +182,11 @@ RecordStatus record_status(Database& db, const Layout& layout) {
       problems.push_back("trigger " + trigger.name + " differs from what history enable makes");
   }
   status.problems = guard_problems;
+  if (old_record_texts(db)) {
+    status.problems.push_back(
+        "the record keeps its texts converted to utf8mb4, as an older version made it, which may "
+        "change a term's bytes; history enable keeps them as bytes");
+  }
   if (recording_found == 0) {
     status.state = RecordStatus::State::off;
     if (disabled.first > enabled.first) {
@@ -171,6 +205,7 @@ RecordStatus record_status(Database& db, const Layout& layout) {
 
 long long enable_record(Database& db, const Layout& layout, const std::string& person) {
   for (const std::string& statement : sql::create_record_tables()) db.execute(statement);
+  upgrade_record_texts(db, layout);
   replace_triggers(db, sql::guard_triggers());
   std::vector<sql::Trigger> triggers = expected_triggers(db, layout, false);
   // Each trigger is a statement of its own that commits; the baseline

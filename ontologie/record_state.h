@@ -19,6 +19,10 @@ struct RecordPresence {
 };
 RecordPresence record_presence(Database& db, const Layout& layout);
 
+// Whether the record keeps its texts as utf8mb4 text, as older versions
+// made it, rather than as bytes (history enable makes them bytes).
+bool old_record_texts(Database& db);
+
 // Writes an entry (at this moment, with the session's program and account)
 // and returns its number.
 long long write_entry(Database& db, const ChangeNote& note);

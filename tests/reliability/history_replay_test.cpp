@@ -38,8 +38,6 @@ long commands_wanted() {
   return count > 0 ? count : 10000;
 }
 
-std::string word(int i) { return "w" + std::to_string(i); }
-
 // The clients wait for each other, and for the test, at the middle: once
 // all have arrived the test takes its snapshot and lets them go on.
 class Middle {
@@ -94,6 +92,18 @@ class HistoryReplay : public OntologieTest {
     return text;
   }
 
+  // The vocabulary's words. The tool's term column takes any byte, and
+  // the record must give each back as it was: a third of its words end in
+  // a byte of latin1, another third in a byte that is never UTF-8. An
+  // import takes lowercase letters and digits only, and the server's
+  // protocol letters and digits: their words are the rest.
+  std::string word(int i) const {
+    std::string text = "w" + std::to_string(i);
+    if (plain_word(i)) return text;
+    return text + (i % 3 == 1 ? "\xE9" : "\xFF");
+  }
+  bool plain_word(int i) const { return !tool_layout() || i % 3 == 0; }
+
   // A file of a few words and relations among them, for a sync.
   std::string sync_file(std::mt19937& random, int client, int n) {
     std::string file = testing::TempDir() + "history_" + GetParam() + "_" + std::to_string(client) +
@@ -106,7 +116,10 @@ class HistoryReplay : public OntologieTest {
     out << "kind,term,broader\n";
     std::uniform_int_distribution<int> pick(0, kVocabulary - 1);
     std::set<int> chosen;
-    for (int i = 0; i < 12; ++i) chosen.insert(pick(random));
+    for (int i = 0; i < 12; ++i) {
+      int chosen_word = pick(random);
+      if (plain_word(chosen_word)) chosen.insert(chosen_word);
+    }
     for (int i : chosen) out << "concept,\"" << word(i) << "\",\n";
     std::vector<int> list(chosen.begin(), chosen.end());
     for (std::size_t i = 1; i < list.size(); ++i) {

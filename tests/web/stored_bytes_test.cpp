@@ -110,6 +110,25 @@ TEST_P(StoredBytes, EveryByteComesBackAndFindsItsTerm) {
   EXPECT_EQ(output({"terms"}), terms);
 }
 
+// The record of changes keeps the bytes too: its API gives each term's
+// bytes, a rename's both texts, and finds the entries by them; its pages
+// link each term by its bytes.
+TEST_P(StoredBytes, TheRecordOfChangesGivesTheBytes) {
+  fill(tool_layout() ? "VARCHAR(60) CHARACTER SET latin1 NOT NULL DEFAULT ''"
+                     : "VARCHAR(78) CHARACTER SET latin1 COLLATE latin1_bin NOT NULL");
+  ASSERT_EQ(run({"history", "enable"}).status, 0);
+  db->exec("UPDATE termy SET Term = X'" + lower_hex("bad\xFF\xFE\x80") + "' WHERE Term = X'" +
+           lower_hex("bad\xFF\xFE") + "'");
+  std::set<std::string> all = json_strings_hex(body("/api/v1/changes"));
+  for (const std::string& term : kTerms) EXPECT_TRUE(all.count(lower_hex(term))) << lower_hex(term);
+  std::set<std::string> renamed =
+      json_strings_hex(body("/api/v1/changes?term=" + url_encoded("bad\xFF\xFE\x80")));
+  EXPECT_TRUE(renamed.count(lower_hex("bad\xFF\xFE"))) << "the rename's old text";
+  EXPECT_TRUE(renamed.count(lower_hex("bad\xFF\xFE\x80")));
+  const std::string page = body("/changes?term=" + url_encoded("caf\xE9"));
+  EXPECT_NE(page.find("/term/" + url_encoded("caf\xE9") + "\""), std::string::npos) << page;
+}
+
 // A UTF-8 column holds no stray byte: looking such bytes up finds nothing
 // (404, never 503), and a prefix cut in the middle of a character still
 // finds the terms that begin with it.
