@@ -88,6 +88,15 @@ TEST_P(StoredBytes, EveryByteComesBackAndFindsItsTerm) {
   }
   // The UTF-8 term's JSON is as before, text as itself.
   EXPECT_NE(body("/api/v1/terms/top").find("\"caf\xC3\xA9\""), std::string::npos);
+  // The API's document tells a client of the escapes, with this reply's.
+  const std::string described = nlohmann::json::parse(body("/api/v1/openapi.json"))
+                                    .at("components")
+                                    .at("schemas")
+                                    .at("Term")
+                                    .at("description");
+  EXPECT_NE(described.find("\\udc80 to \\udcff"), std::string::npos) << described;
+  EXPECT_NE(described.find("63 61 66 E9 come as \"caf\\udce9\""), std::string::npos);
+  EXPECT_NE(body("/api/v1/terms/caf%E9").find("\"caf\\udce9\""), std::string::npos);
 
   // The exports, where the format allows.
   std::set<std::string> exported = json_strings_hex(body("/api/v1/export?format=json"));
