@@ -261,6 +261,44 @@ TEST_P(EditsTest, TwoEditsAtOnceNeverCloseACycleTogether) {
   EXPECT_TRUE(check_findings(conn(), layout()).empty());
 }
 
+TEST_P(EditsTest, TwoEditsAtOnceNeverCloseALongerCycleTogether) {
+  // In each group g4 > g3 > g2 > g1 and g6 > g5 are stored; one connection
+  // adds g1 > g6 and the other g5 > g4, each sound alone, together the
+  // cycle g1 > g6 > g5 > g4 > g3 > g2 > g1. The walk up from g1 must see
+  // g5 > g4 and what lies above it however late it was committed, or wait
+  // for it, and not the relations as its transaction first read them.
+  Database other(read_settings(db->name()));
+  const int kGroups = 150;
+  auto name = [](int group, int n) {
+    return "g" + std::to_string(group) + "n" + std::to_string(n);
+  };
+  for (int i = 0; i < kGroups; ++i) {
+    for (int n = 1; n <= 6; ++n) add_term(name(i, n));
+    add_relation(name(i, 2), name(i, 1));
+    add_relation(name(i, 3), name(i, 2));
+    add_relation(name(i, 4), name(i, 3));
+    add_relation(name(i, 6), name(i, 5));
+  }
+  std::atomic<int> stored{0};
+  auto add_all = [&](Database& conn, int general, int specific) {
+    for (int i = 0; i < kGroups; ++i) {
+      try {
+        ontologie::add_relation(conn, layout(), name(i, general), name(i, specific), false,
+                                kAuthor);
+        ++stored;
+      } catch (const Error& error) {
+        EXPECT_EQ(error.kind(), ErrorKind::conflict) << error.what();
+      }
+    }
+  };
+  std::thread one([&] { add_all(conn(), 1, 6); });
+  std::thread two([&] { add_all(other, 5, 4); });
+  one.join();
+  two.join();
+  EXPECT_EQ(stored, kGroups);
+  EXPECT_TRUE(check_findings(conn(), layout()).empty());
+}
+
 TEST_P(EditsTest, EachEditIsOneEntryOfTheRecordByItsAuthorAndCanBeUndone) {
   add_term("animal");
   add_term("cat");
