@@ -191,10 +191,18 @@ TEST_F(AccountsTest, FailuresBlockTheAccountThenTheAddress) {
 
 TEST_F(AccountsTest, TheBlockGrowsAndASignInForgetsTheFailures) {
   add("alice");
+  // The block as stored, from the failure that set it: the time since,
+  // however long a loaded machine takes, only shortens the wait left.
+  auto block_ms = [&] {
+    return db->number(std::string("SELECT TIMESTAMPDIFF(MICROSECOND, last_failure, "
+                                  "blocked_until) DIV 1000 FROM ") +
+                      kSignInFailures + " WHERE scope = 'account alice'");
+  };
   for (int i = 0; i < 8; ++i) count_failed_sign_in(*db, "alice", "192.0.2.1");
-  long long wait = sign_in_wait_ms(*db, "alice", "192.0.2.2");
-  EXPECT_GT(wait, 2000);  // 2^(8 - 5 - 1) seconds and more
-  EXPECT_LE(wait, 4000);
+  EXPECT_EQ(block_ms(), 4000);  // 2^(8 - 5 - 1) seconds
+  EXPECT_LE(sign_in_wait_ms(*db, "alice", "192.0.2.2"), 4000);
+  count_failed_sign_in(*db, "alice", "192.0.2.1");
+  EXPECT_EQ(block_ms(), 8000);
   test_db->exec(std::string("UPDATE ") + kSignInFailures +
                 " SET blocked_until = UTC_TIMESTAMP(3) - INTERVAL 1 SECOND");
   ASSERT_EQ(attempt("alice", kPassword).outcome, SignInOutcome::signed_in);

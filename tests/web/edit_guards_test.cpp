@@ -8,6 +8,7 @@
 
 #include "accounts/secrets.h"
 #include "accounts/sessions.h"
+#include "accounts/tables.h"
 #include "ontologie/history.h"
 #include "ontologie/layout.h"
 #include "tests/web/editing_fixture.h"
@@ -144,11 +145,22 @@ TEST_P(EditGuards, FailedSignInsAreSlowedDown) {
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(sign_in("alice", "not the password"), "");
   }
+  // The sixth failure blocked the account for a second, which a loaded
+  // machine can outlast before the next request: the block, once seen
+  // stored, is made a minute long.
+  const std::string scope =
+      std::string(" FROM ") + accounts::kSignInFailures + " WHERE scope = 'account alice'";
+  EXPECT_EQ(conn->number("SELECT failures" + scope), 6);
+  EXPECT_EQ(conn->number("SELECT TIMESTAMPDIFF(SECOND, last_failure, blocked_until)" + scope), 1);
+  conn->execute(std::string("UPDATE ") + accounts::kSignInFailures +
+                " SET blocked_until = UTC_TIMESTAMP(3) + INTERVAL 60 SECOND");
   httplib::Result blocked = request("POST", "/sign-in", {{"Origin", origin()}},
                                     form_body({{"name", "alice"}, {"password", kTestPassword}}));
   EXPECT_EQ(blocked->status, 429);
   EXPECT_FALSE(blocked->has_header("Set-Cookie"));
-  EXPECT_GE(std::stoi(blocked->get_header_value("Retry-After")), 1);
+  int retry = std::stoi(blocked->get_header_value("Retry-After"));
+  EXPECT_GE(retry, 1);
+  EXPECT_LE(retry, 60);
   EXPECT_NE(blocked->body.find("Too many failed sign-ins"), std::string::npos);
 }
 
