@@ -1,8 +1,11 @@
 // Changes to the ontology that are checked before anything is stored, on
 // either layout: a term added, renamed or removed (with its relations), a
-// relation added or removed. Each is one transaction (on the tool's MyISAM
-// tables, which have none, the tables are locked for its length, so that
-// no reader sees half of it), refused with an Error that says why:
+// relation added or removed. Each is one transaction, so that no reader
+// sees half of it; on the tool's MyISAM tables, which have none, edits
+// wait for each other and for the library's other writers on a named lock
+// (edit_transaction.h), which locks no table: readers see an edit's rows
+// as they come, and programs that take no such lock can still write
+// meanwhile. A refused edit raises an Error that says why:
 //
 //   not_found  a term that is not stored (Error::no_such_term), a relation
 //              that is not stored;

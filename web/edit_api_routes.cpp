@@ -6,10 +6,14 @@
 //   POST   /api/v1/terms/T/broader/U     U becomes broader than T (201);
 //                                        {"create": true} adds U if missing
 //   DELETE /api/v1/terms/T/broader/U     and the same with narrower
+//   POST   /api/v1/changes/N/undo        undo the token's user's own entry N
+//                                        of the record; its new entry
 //
 // If-Match with T's ETag refuses the edit with 409 when T has changed
 // since; every refusal is {"error", "status"}, with "cycle" for a relation
-// that would close one and "term" (T now, or null) for a changed term.
+// that would close one, "term" (T now, or null) for a changed term and
+// "details" for what stands in the way of an undo.
+#include "ontologie/change_json.h"
 #include "ontologie/edits.h"
 #include "web/edit_failures.h"
 #include "web/edit_routes.h"
@@ -25,6 +29,10 @@ namespace {
 using nlohmann::json;
 using ontologie::Database;
 using ontologie::Layout;
+
+// The rows of an undo's entry that its reply shows, as a page of
+// GET /api/v1/changes does.
+const std::size_t kRowsShown = 10;
 
 // The request's JSON object ({} for an empty body).
 json body_object(const httplib::Request& request) {
@@ -61,6 +69,7 @@ void refusal(httplib::Response& response, const EditFailure& failure) {
   json_failure(response, failure.reply);
   json body = json::parse(response.body);
   if (!failure.cycle.empty()) body["cycle"] = failure.cycle;
+  if (!failure.details.empty()) body["details"] = failure.details;
   if (failure.changed) body["term"] = failure.now ? term_json(*failure.now) : json();
   if (failure.reply.status == 401)
     response.set_header("WWW-Authenticate", "Bearer realm=\"ontologie\"");
@@ -155,6 +164,13 @@ class EditApi {
     json_reply(response, {{"removed", term}, {"relations", relations}});
   }
 
+  void undo(const httplib::Request& request, httplib::Response& response,
+            const PathParams& params) {
+    access_.check_api(request, current_visitor());
+    json_reply(response,
+               ontologie::change_entry_json(undo_own_entry(site_, params.at("entry"), kRowsShown)));
+  }
+
  private:
   Site& site_;
   Access& access_;
@@ -199,6 +215,10 @@ void add_edit_api_routes(Routes& routes, Site& site, Access& access) {
   routes.add("DELETE", "/api/v1/terms/{term}",
              bind([api](Request request, Response response, const PathParams& params) {
                api->remove(request, response, params);
+             }));
+  routes.add("POST", "/api/v1/changes/{entry}/undo",
+             bind([api](Request request, Response response, const PathParams& params) {
+               api->undo(request, response, params);
              }));
   routes.add("POST", "/api/v1/terms/{term}/broader/{other}", side(true, true));
   routes.add("POST", "/api/v1/terms/{term}/narrower/{other}", side(true, false));

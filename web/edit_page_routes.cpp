@@ -11,7 +11,6 @@
 //   POST /changes/N/undo                  undo the visitor's own entry N
 #include "ontologie/changes.h"
 #include "ontologie/edits.h"
-#include "ontologie/revert.h"
 #include "web/edit_routes.h"
 #include "web/form.h"
 #include "web/gate.h"
@@ -142,22 +141,7 @@ class EditPages {
             const PathParams& params) {
     Form form = checked_form(request);
     const std::string& number = params.at("entry");
-    if (number.empty() || number.size() > 18 ||
-        number.find_first_not_of("0123456789") != std::string::npos) {
-      throw BadRequest("entry: the number of an entry of the record");
-    }
-    long long id = std::stoll(number);
-    const std::string& person = current_visitor().user->name;
-    site_.writer().with(
-        [&](Database& db, const Layout& layout) {
-          ontologie::ChangeEntry entry = ontologie::change_entry(db, id, 0);
-          if (entry.person != person) {
-            throw Forbidden("only your own changes are undone here; ontologie revert undoes any");
-          }
-          ontologie::revert_entry(db, layout, id, person);
-        },
-        false);
-    site_.forget_overview();
+    undo_own_entry(site_, number, 0);
     std::string next = safe_return(form.text("next"));
     see_other(response, next + (next.find('?') == std::string::npos ? "?" : "&") +
                             "done=undone&other=" + number);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ontologie/browse.h"
+#include "ontologie/changes.h"
 #include "ontologie/edits.h"
 #include "web/access.h"
 #include "web/routes.h"
@@ -59,6 +60,13 @@ nlohmann::json optional_text(const std::string& text);
 
 // The values of the home page's form for adding a term.
 void add_home_edit_values(nlohmann::json& values);
+
+// Undoes the current visitor's own entry of the record whose number is
+// the text number, as a new entry, which it returns with at most
+// row_limit of its rows. Another's entry is refused (Forbidden) for every
+// role, admins too: the command line's revert undoes any. A malformed
+// number is BadRequest; what revert_entry refuses is left to the caller.
+ontologie::ChangeEntry undo_own_entry(Site& site, const std::string& number, std::size_t row_limit);
 
 // The author of the current visitor's edits.
 ontologie::Author current_author();

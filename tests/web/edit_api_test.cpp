@@ -1,7 +1,11 @@
 // The JSON writes with an editor's token: each edit, each refusal with
-// its status and body, and If-Match against the term's ETag.
+// its status and body, If-Match against the term's ETag, and undoing
+// one's own entry of the record.
 #include <gtest/gtest.h>
 
+#include "accounts/secrets.h"
+#include "ontologie/history.h"
+#include "ontologie/layout.h"
 #include "tests/web/editing_fixture.h"
 
 namespace {
@@ -129,6 +133,92 @@ TEST_P(EditApi, IfMatchRefusesAnEditOfATermThatChanged) {
   EXPECT_EQ(removed, 409);
   EXPECT_TRUE(none.at("term").is_null()) << none.dump();
 }
+
+class EditApiUndo : public EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ontologie::enable_record(*conn,
+                             tool_layout() ? ontologie::kToolLayout : ontologie::kServerLayout, "");
+    for (const char* term : {"mammal", "cat", "tiger"}) add_term(term);
+    add_relation("cat", "tiger");
+    add_account("alice", Role::editor);
+    add_account("bob", Role::editor);
+    add_account("rita", Role::reader);
+    serve();
+  }
+
+  std::pair<int, json> call(const std::string& method, const std::string& target,
+                            const std::string& token) {
+    httplib::Result result = api(method, target, token);
+    if (!result) return {0, json()};
+    return {result->status, json::parse(result->body, nullptr, false)};
+  }
+
+  // The number of the newest entry of the record.
+  std::string newest(const std::string& token) {
+    return call("GET", "/api/v1/changes?limit=1", token).second.at("changes").at(0).at("id").dump();
+  }
+};
+
+TEST_P(EditApiUndo, AnEditorUndoesTheirOwnEditAndARefusalSaysWhy) {
+  std::string alice = token_of("alice");
+  EXPECT_EQ(call("POST", "/api/v1/terms/cat/broader/mammal", alice).first, 201);
+  std::string entry = newest(alice);
+  auto [refused, cycle] = call("POST", "/api/v1/terms/mammal/broader/tiger", alice);
+  EXPECT_EQ(refused, 409);
+  EXPECT_EQ(cycle.at("cycle"), json({"tiger", "cat", "mammal", "tiger"}));
+  EXPECT_EQ(relations(), "cat>tiger mammal>cat ");
+
+  httplib::Result undone = api("POST", "/api/v1/changes/" + entry + "/undo", alice);
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->status, 200) << undone->body;
+  EXPECT_FALSE(undone->has_header("Access-Control-Allow-Origin"));
+  json made = json::parse(undone->body, nullptr, false);
+  EXPECT_EQ(made.value("kind", ""), "revert") << made.dump();
+  EXPECT_EQ(made.value("person", ""), "alice");
+  EXPECT_EQ(made.at("id").dump(), newest(alice));
+  EXPECT_EQ(relations(), "cat>tiger ");
+
+  // Undone once, the entry is in the way of undoing it again.
+  auto [again, why] = call("POST", "/api/v1/changes/" + entry + "/undo", alice);
+  EXPECT_EQ(again, 409);
+  EXPECT_NE(why.value("error", "")
+                .find("cannot be undone: the relation mammal is broader than "
+                      "cat was removed again"),
+            std::string::npos)
+      << why.dump();
+  EXPECT_EQ(call("POST", "/api/v1/changes/12x/undo", alice).first, 400);
+  EXPECT_EQ(call("POST", "/api/v1/changes/999999/undo", alice).first, 404);
+  EXPECT_EQ(relations(), "cat>tiger ");
+}
+
+TEST_P(EditApiUndo, NoUndoOfAnothersEntryNorWithoutAnEditorsToken) {
+  EXPECT_EQ(call("POST", "/api/v1/terms/cat/broader/mammal", token_of("alice")).first, 201);
+  std::string target = "/api/v1/changes/" + newest("") + "/undo";
+  auto [others, body] = call("POST", target, token_of("bob"));
+  EXPECT_EQ(others, 403);
+  EXPECT_EQ(body.value("error", ""),
+            "only your own changes are undone here; ontologie revert undoes any");
+  EXPECT_EQ(call("POST", target, "").first, 401);
+  EXPECT_EQ(call("POST", target, accounts::random_token()).first, 401);
+  EXPECT_EQ(call("POST", target, token_of("rita")).first, 403);
+  // A session is no API credential, even from this site's own origin.
+  std::string session = sign_in("alice");
+  EXPECT_EQ(request("POST", target,
+                    {{"Cookie", "ontologie_session=" + session},
+                     {"Origin", origin()},
+                     {"X-CSRF-Token", csrf_of(session)}})
+                ->status,
+            401);
+  // A token from a foreign page's script is refused too.
+  EXPECT_EQ(api("POST", target, token_of("alice"), "", {{"Origin", "http://evil.example"}})->status,
+            403);
+  EXPECT_EQ(relations(), "cat>tiger mammal>cat ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EditApiUndo, ::testing::Values("tool", "server"), layout_name);
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EditApi, ::testing::Values("tool", "server"), layout_name);
 
