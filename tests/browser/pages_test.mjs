@@ -33,6 +33,7 @@ const mainPages = [
   ["term-cycle", "/term/cycle%20two"],
   ["hostile", "/term/hostile"],
   ["hostile-term", termPath(hostile[1])],
+  ["bytes-term", termPath(hostile[5])],
   ["tree", "/tree"],
   ["tree-open", "/tree?at=dog"],
   ["quality", "/quality"],
