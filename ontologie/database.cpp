@@ -97,6 +97,27 @@ void Database::bound_statements(unsigned seconds) {
   execute("SET SESSION max_statement_time=" + std::to_string(seconds));
 }
 
+namespace {
+
+// The refusals that say the database cannot serve at all (the connection
+// lost or refused, the server going down or ending this session), which
+// pass; any other refusal is of the statement itself.
+bool outage(unsigned code) {
+  switch (code) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case ER_SERVER_SHUTDOWN:
+    case ER_CONNECTION_KILLED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void Database::fail(const std::string& what) {
   unsigned code = mysql_errno(&handle_);
   failure_code_ = code;
@@ -113,8 +134,7 @@ void Database::fail(const std::string& what) {
   if (code == ER_INVALID_CHARACTER_STRING)
     throw Error(ErrorKind::bad_input, "no stored text can hold these bytes (" + message + ")");
   if (code == ER_STATEMENT_TIMEOUT) throw Error(ErrorKind::timed_out, what + ": " + message);
-  bool gone = code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST;
-  throw Error(gone ? ErrorKind::database_unavailable : ErrorKind::database_refused,
+  throw Error(outage(code) ? ErrorKind::database_unavailable : ErrorKind::database_refused,
               what + ": " + message);
 }
 

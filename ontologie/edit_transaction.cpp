@@ -109,10 +109,15 @@ long long run_edit(Database& db, const Layout& layout, const Author& author,
       if (transactional) return in_transaction(db, layout, author, expected, reads, change);
       return under_locks(db, layout, author, expected, change);
     } catch (const Error& error) {
-      bool again = error.kind() == ErrorKind::database_refused &&
-                   settings::lock_conflict(db.failure_code()) &&
-                   attempt < settings::kLockConflictAttempts;
-      if (!again) throw;
+      bool conflict =
+          error.kind() == ErrorKind::database_refused && settings::lock_conflict(db.failure_code());
+      if (!conflict) throw;
+      // Other edits in the way, as when the edit lock is not had in time:
+      // asking again later may well succeed.
+      if (attempt >= settings::kLockConflictAttempts) {
+        throw Error(ErrorKind::database_unavailable,
+                    std::string("another edit took too long; try again (") + error.what() + ")");
+      }
       settings::pause_after_lock_conflict(attempt);
     }
   }

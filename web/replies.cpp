@@ -81,9 +81,13 @@ FailureReply current_failure() {
       case ontologie::ErrorKind::bad_input:
         return {400, message, std::nullopt};
       case ontologie::ErrorKind::database_unavailable:
-      case ontologie::ErrorKind::database_refused:
         log_line("ontologie serve: database: " + message);
         return {503, "the database is unavailable; try again shortly", std::nullopt};
+      case ontologie::ErrorKind::database_refused:
+        // Not an outage: asking again meets the same refusal, whose reason
+        // is the operator's.
+        log_line("ontologie serve: database: " + message);
+        return {500, "the database refused the request", std::nullopt};
       case ontologie::ErrorKind::timed_out:
         log_line("ontologie serve: database: " + message);
         return {503, "the database took too long to answer; try again shortly", std::nullopt};

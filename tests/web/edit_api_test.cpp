@@ -108,6 +108,26 @@ TEST_P(EditApi, RefusalsHaveTheirStatusAndSayWhy) {
   EXPECT_EQ(relations(), "cat>tiger mammal>cat ");
 }
 
+// A statement that the database refuses, here by a trigger of the
+// operator's, is no outage: 500 without Retry-After, the database's reason
+// in the log and not in the reply, and the service serving on. (An outage's
+// 503 with Retry-After: replies_test and stopped_database_test.)
+TEST_P(EditApi, ARefusedStatementIsAnErrorOfTheServiceNotAnOutage) {
+  db->exec(
+      "CREATE TRIGGER no_lions BEFORE INSERT ON termy FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+      "MESSAGE_TEXT = 'lions are refused here'");
+  httplib::Result refused = api("POST", "/api/v1/terms", token, R"({"term":"lion"})");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 500) << refused->body;
+  EXPECT_FALSE(refused->has_header("Retry-After"));
+  EXPECT_EQ(json::parse(refused->body),
+            json({{"error", "the database refused the request"}, {"status", 500}}));
+  EXPECT_TRUE(service->wait_for_log("lions are refused here", 5000)) << service->log();
+  EXPECT_FALSE(stored("lion"));
+  EXPECT_EQ(call("POST", "/api/v1/terms", R"({"term":"puma"})").first, 500);
+  EXPECT_EQ(call("GET", "/api/v1/terms/cat").first, 200);
+}
+
 TEST_P(EditApi, IfMatchRefusesAnEditOfATermThatChanged) {
   httplib::Result read = request("GET", "/api/v1/terms/cat");
   std::string etag = read->get_header_value("ETag");
