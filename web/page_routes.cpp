@@ -114,7 +114,17 @@ void home(Site& site, const httplib::Request& request, httplib::Response& respon
 // The scheme's address, the base URI without its final "/": the home page
 // for a browser, the scheme's type and top concepts for an RDF client.
 void scheme(Site& site, const httplib::Request& request, httplib::Response& response) {
-  if (page_wanted(site, request, response, ontologie::describe_scheme)) {
+  // Every top concept, which a client of the scheme expects to find all of
+  // there, is known only from a reading of every term: the description
+  // takes an export's place, so that a few of them at once cannot hold
+  // every worker.
+  auto bounded = [](ontologie::Database& db, const ontologie::Layout& layout,
+                    ontologie::exchange::RdfSyntax syntax, const std::string& base_uri,
+                    std::ostream& out) {
+    WorkLimit::Place place(export_limit());
+    ontologie::describe_scheme(db, layout, syntax, base_uri, out);
+  };
+  if (page_wanted(site, request, response, bounded)) {
     home(site, request, response);
     response.set_header("Content-Location", "/");
   }

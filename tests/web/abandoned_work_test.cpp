@@ -207,6 +207,44 @@ TEST_P(ManyExports, BeyondABoundGet503AndStopWhenTheirClientsLeave) {
   EXPECT_EQ(running("UNION ALL", {}), 0u);
 }
 
+// The scheme's description reads every term, as an export does, and takes
+// an export's place: refused with Retry-After while every place is taken,
+// whose page is not; served again once a place is free.
+TEST_P(ManyExports, TheSchemesDescriptionTakesAnExportsPlace) {
+  service = start_service(db->env(), {"--threads", "8"});
+  std::vector<int> clients;
+  for (int i = 0; i < 4; ++i) {
+    int sock = connect_raw(service->port());
+    ASSERT_GE(sock, 0);
+    std::string request = "GET /api/v1/export?format=ntriples HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_GT(::send(sock, request.data(), request.size(), MSG_NOSIGNAL), 0);
+    std::string head;
+    char c = 0;
+    while (head.find("\r\n\r\n") == std::string::npos && ::recv(sock, &c, 1, 0) == 1) head += c;
+    ASSERT_EQ(head.rfind("HTTP/1.1 200 ", 0), 0u) << head;
+    clients.push_back(sock);
+  }
+  httplib::Result refused = http_get(service->port(), "/term?format=turtle");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503) << refused->body;
+  EXPECT_EQ(refused->get_header_value("Retry-After"), "5");
+  httplib::Result page = http_get(service->port(), "/term", {{"Accept", "text/html"}});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  for (int sock : clients) ::close(sock);
+  int status = 503;
+  std::string body;
+  auto until = Clock::now() + std::chrono::seconds(30);
+  while (status == 503 && Clock::now() < until) {
+    httplib::Result served = http_get(service->port(), "/term?format=ntriples");
+    status = served ? served->status : -1;
+    if (served) body = served->body;
+    if (status == 503) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(status, 200);
+  EXPECT_NE(body.find("hasTopConcept> <"), std::string::npos);
+}
+
 // A client that reads slowly but steadily, never so slowly that a write
 // waits long, still cannot keep an export going past the reply's bound.
 TEST_P(ManyExports, ASlowReaderIsCutOffAtTheRepliesBound) {
