@@ -10,22 +10,27 @@
 #include <vector>
 
 #include "tests/support/database.h"
+#include "tests/support/record.h"
 #include "tests/support/server_process.h"
 
 namespace {
 
 using testsupport::LineConnection;
+using testsupport::Record;
 using testsupport::Rows;
 using testsupport::ServerOptions;
 using testsupport::ServerProcess;
 using testsupport::TestDatabase;
 
-class KnowledgeBase : public testing::Test {
+// Every test runs on tables without the record of changes and on tables
+// with it: the triggers must change no reply, log line or table.
+class KnowledgeBase : public testing::TestWithParam<Record> {
  protected:
   void SetUp() override {
     REQUIRE_DATABASE();
     db_ = std::make_unique<TestDatabase>();
     db_->apply_server_schema();
+    if (GetParam() == Record::on) testsupport::start_record(*db_);
     ServerOptions options;
     options.env = db_->env();
     server_ = std::make_unique<ServerProcess>(options);
@@ -70,7 +75,7 @@ class KnowledgeBase : public testing::Test {
   std::unique_ptr<LineConnection> connection_;
 };
 
-TEST_F(KnowledgeBase, AddingTermsLogsLookupStatementAndCount) {
+TEST_P(KnowledgeBase, AddingTermsLogsLookupStatementAndCount) {
   auto [reply, log] = logged("insterm cat", "\n1\n");
   EXPECT_EQ(reply, "ok: term added\n");
   EXPECT_EQ(log,
@@ -83,7 +88,7 @@ TEST_F(KnowledgeBase, AddingTermsLogsLookupStatementAndCount) {
   EXPECT_EQ(terms(), (Rows{{"cat"}, {"Cat"}, {"2cat"}}));
 }
 
-TEST_F(KnowledgeBase, TermsUpToTheLimitAreStoredLongerOnesAreNot) {
+TEST_P(KnowledgeBase, TermsUpToTheLimitAreStoredLongerOnesAreNot) {
   std::string longest(78, 'L');
   auto [reply, log] = logged("insterm " + longest, "\n1\n");
   EXPECT_EQ(reply, "ok: term added\n");
@@ -103,7 +108,7 @@ TEST_F(KnowledgeBase, TermsUpToTheLimitAreStoredLongerOnesAreNot) {
   EXPECT_EQ(terms(), (Rows{{"short"}}));
 }
 
-TEST_F(KnowledgeBase, RemovingATermRemovesItsRelationsOnBothSides) {
+TEST_P(KnowledgeBase, RemovingATermRemovesItsRelationsOnBothSides) {
   expect_session({{"insterm animal", "ok: term added\n"},
                   {"insterm cat", "ok: term added\n"},
                   {"insterm kitten", "ok: term added\n"},
@@ -130,9 +135,22 @@ TEST_F(KnowledgeBase, RemovingATermRemovesItsRelationsOnBothSides) {
   EXPECT_EQ(reply, "error: term is not in kb\n");
   EXPECT_EQ(log, "cmd: 2\nRetrieved rows but no match\nTried to remove not existing term\n");
   EXPECT_EQ(terms(), (Rows{{"animal"}, {"dog"}}));
+  // One entry for each command that changed the tables, a remterm's
+  // relations in its own.
+  if (GetParam() == Record::on) {
+    EXPECT_EQ(testsupport::entries_since_start(*db_), (Rows{{"1/0/0/0"},
+                                                            {"1/0/0/0"},
+                                                            {"1/0/0/0"},
+                                                            {"1/0/0/0"},
+                                                            {"0/0/1/0"},
+                                                            {"0/0/1/0"},
+                                                            {"0/0/1/0"},
+                                                            {"0/1/0/2"},
+                                                            {"0/1/0/0"}}));
+  }
 }
 
-TEST_F(KnowledgeBase, RelationsAreAddedOnceAndRemoved) {
+TEST_P(KnowledgeBase, RelationsAreAddedOnceAndRemoved) {
   expect_session({{"insterm animal", "ok: term added\n"}, {"insterm cat", "ok: term added\n"}});
   auto [reply, log] = logged("insrel animal cat", "\n1\n");
   EXPECT_EQ(reply, "ok: relation added\n");
@@ -160,7 +178,7 @@ TEST_F(KnowledgeBase, RelationsAreAddedOnceAndRemoved) {
   EXPECT_EQ(relations(), (Rows{{"cat", "animal"}}));
 }
 
-TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
+TEST_P(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
   expect_session({{"insterm animal", "ok: term added\n"},
                   {"insterm pet", "ok: term added\n"},
                   {"insterm cat", "ok: term added\n"},
@@ -183,7 +201,7 @@ TEST_F(KnowledgeBase, GeneralNamesOneDirectGeneralisationOnOneLine) {
   EXPECT_EQ(log, "cmd: 5\nRetrieved rows but no match\nTried to generalize not existing term\n");
 }
 
-TEST_F(KnowledgeBase, AGeneralisationNoLongerStoredNamesNothing) {
+TEST_P(KnowledgeBase, AGeneralisationNoLongerStoredNamesNothing) {
   expect_session({{"insterm cat", "ok: term added\n"}});
   // Tables made before the foreign keys may hold such a row.
   db_->exec("SET SESSION foreign_key_checks = 0");
@@ -194,7 +212,7 @@ TEST_F(KnowledgeBase, AGeneralisationNoLongerStoredNamesNothing) {
   EXPECT_EQ(request("general cat"), "animal\n");
 }
 
-TEST_F(KnowledgeBase, StatementsThatFailBecomeErrorReplies) {
+TEST_P(KnowledgeBase, StatementsThatFailBecomeErrorReplies) {
   expect_session({{"insterm animal", "ok: term added\n"}, {"insterm cat", "ok: term added\n"}});
   db_->exec(
       "CREATE TRIGGER keep_terms BEFORE DELETE ON termy FOR EACH ROW "
@@ -209,14 +227,18 @@ TEST_F(KnowledgeBase, StatementsThatFailBecomeErrorReplies) {
   EXPECT_EQ(log, "cmd: 5\nSELECT * FROM relacje WHERE ID_Termu2=" + cat +
                      "\nFailed to query DB\nTable '" + db_->name() + ".relacje' doesn't exist\n");
   expect_session({{"insrel animal cat", "error: unable to add a new record\n"},
-                  {"remrel animal cat", "error: unable to delete this record\n"},
-                  {"remterm cat", "ok: term deleted\n"}});
+                  {"remrel animal cat", "error: unable to delete this record\n"}});
+  // The record's trigger that takes a term's relations with it before the
+  // term goes needs relacje, so with the record on the term stays.
+  EXPECT_EQ(request("remterm cat"), GetParam() == Record::on
+                                        ? "error: unable to delete this record\n"
+                                        : "ok: term deleted\n");
 }
 
 // A statement refused for a lock conflict is sent again; when the conflict
 // lasts, the command fails as one the database could not serve, not with
 // the reply that blames the data.
-TEST_F(KnowledgeBase, ALockConflictIsRetriedThenAnsweredAsADatabaseFailure) {
+TEST_P(KnowledgeBase, ALockConflictIsRetriedThenAnsweredAsADatabaseFailure) {
   expect_session({{"insterm animal", "ok: term added\n"}, {"insterm cat", "ok: term added\n"}});
   const struct {
     const char* table;
@@ -257,7 +279,7 @@ TEST_F(KnowledgeBase, ALockConflictIsRetriedThenAnsweredAsADatabaseFailure) {
 
 // The relation query of general too: a lock conflict on it that outlasts
 // the retries says nothing about the relations.
-TEST_F(KnowledgeBase, ALockConflictOnTheRelationQueryIsADatabaseFailure) {
+TEST_P(KnowledgeBase, ALockConflictOnTheRelationQueryIsADatabaseFailure) {
   expect_session({{"insterm animal", "ok: term added\n"},
                   {"insterm cat", "ok: term added\n"},
                   {"insrel animal cat", "ok: relation added\n"}});
@@ -276,7 +298,7 @@ TEST_F(KnowledgeBase, ALockConflictOnTheRelationQueryIsADatabaseFailure) {
 
 // A lookup that the database refuses says nothing about the data: every
 // command answers as when it cannot connect, never that a term is missing.
-TEST_F(KnowledgeBase, ARefusedLookupGetsTheConnectionFailureReply) {
+TEST_P(KnowledgeBase, ARefusedLookupGetsTheConnectionFailureReply) {
   expect_session({{"insterm animal", "ok: term added\n"},
                   {"insterm cat", "ok: term added\n"},
                   {"insrel animal cat", "ok: relation added\n"}});
@@ -303,7 +325,7 @@ TEST_F(KnowledgeBase, ARefusedLookupGetsTheConnectionFailureReply) {
 
 // The connection breaks in the middle of a command, after its lookups: the
 // trigger kills the session as its statement runs.
-TEST_F(KnowledgeBase, AConnectionLostInTheMiddleOfACommandGetsTheConnectionFailureReply) {
+TEST_P(KnowledgeBase, AConnectionLostInTheMiddleOfACommandGetsTheConnectionFailureReply) {
   expect_session({{"insterm animal", "ok: term added\n"},
                   {"insterm cat", "ok: term added\n"},
                   {"insterm dog", "ok: term added\n"},
@@ -332,7 +354,7 @@ TEST_F(KnowledgeBase, AConnectionLostInTheMiddleOfACommandGetsTheConnectionFailu
 // insrel looks both terms up before it inserts, and remterm deletes the
 // relations before the term: the tables keep every relation between
 // stored terms whatever the interleaving.
-TEST_F(KnowledgeBase, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
+TEST_P(KnowledgeBase, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
   LineConnection other(server_->port());
   for (int trial = 0; trial < 100; ++trial) {
     std::string general = "g" + std::to_string(trial), specific = "s" + std::to_string(trial);
@@ -362,7 +384,7 @@ TEST_F(KnowledgeBase, RemtermRacingInsrelLeavesNoRelationToAMissingTerm) {
             (Rows{{"0"}}));
 }
 
-TEST_F(KnowledgeBase, ConcurrentAddsOfOneTermStoreItOnce) {
+TEST_P(KnowledgeBase, ConcurrentAddsOfOneTermStoreItOnce) {
   const int clients = 8;
   std::vector<std::unique_ptr<LineConnection>> connections;
   for (int i = 0; i < clients; ++i) {
@@ -387,7 +409,7 @@ TEST_F(KnowledgeBase, ConcurrentAddsOfOneTermStoreItOnce) {
   EXPECT_EQ(db_->query("SELECT COUNT(*) FROM termy WHERE Term='race'"), (Rows{{"1"}}));
 }
 
-TEST_F(KnowledgeBase, SeveralClientsWorkAtOnceAndThePasswordIsNeverLogged) {
+TEST_P(KnowledgeBase, SeveralClientsWorkAtOnceAndThePasswordIsNeverLogged) {
   std::vector<std::unique_ptr<LineConnection>> connections;
   for (int i = 0; i < 4; ++i) {
     connections.push_back(std::make_unique<LineConnection>(server_->port()));
@@ -404,5 +426,8 @@ TEST_F(KnowledgeBase, SeveralClientsWorkAtOnceAndThePasswordIsNeverLogged) {
     EXPECT_EQ(server_->settled_log().find(password), std::string::npos);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, KnowledgeBase, testing::Values(Record::off, Record::on),
+                         testsupport::record_name);
 
 }  // namespace

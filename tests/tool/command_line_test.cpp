@@ -36,7 +36,7 @@ TEST_F(OntcommTest, RepliesWithoutTables) {
 // words and single spaces is those words, but an empty word before another,
 // or a space that is not one word's separator, would shift or drop a word,
 // and runs nothing. In order, on one set of tables.
-TEST_F(OntcommTest, CommandLineWordsAreReadAsGiven) {
+TEST_P(OntcommTables, CommandLineWordsAreReadAsGiven) {
   fresh_ontology();
   const struct {
     std::vector<std::string> args;

@@ -33,7 +33,7 @@ TEST_F(OntcommTest, RefusedLoginIsADatabaseErrorAndHidesThePassword) {
 
 // A change refused for a lock conflict is sent again; a conflict that lasts
 // is a database error, not the command's own refusal of the data.
-TEST_F(OntcommTest, ALockConflictIsRetriedThenADatabaseError) {
+TEST_P(OntcommTables, ALockConflictIsRetriedThenADatabaseError) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   const struct {
@@ -67,7 +67,7 @@ TEST_F(OntcommTest, ALockConflictIsRetriedThenADatabaseError) {
 
 // A failure of another kind than a refused statement, here a relations
 // table without the column that gen reads, still ends with a result line.
-TEST_F(OntcommTest, OtherLibraryFailureIsAnUnknownError) {
+TEST_P(OntcommTables, OtherLibraryFailureIsAnUnknownError) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -76,7 +76,7 @@ TEST_F(OntcommTest, OtherLibraryFailureIsAnUnknownError) {
 }
 
 // The tool adapts its own session only: a strict server stays strict.
-TEST_F(OntcommTest, ServerSettingsStayUntouched) {
+TEST_P(OntcommTables, ServerSettingsStayUntouched) {
   const Rows before = db->query("SELECT @@GLOBAL.sql_mode");
   fresh_ontology();
   add_terms({"animal", "dog"});

@@ -7,7 +7,7 @@ namespace {
 
 using testsupport::Rows;
 
-TEST_F(OntcommTest, GenListsDirectGeneralisations) {
+TEST_P(OntcommTables, GenListsDirectGeneralisations) {
   fresh_ontology();
   add_terms({"animal", "pet", "dog", "puppy"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -30,14 +30,14 @@ TEST_F(OntcommTest, GenListsDirectGeneralisations) {
   EXPECT_EQ(run({"gen", "puppy", "animal"}), "#3 : unknown command\n");
 }
 
-TEST_F(OntcommTest, GenOfATermRelatedToItself) {
+TEST_P(OntcommTables, GenOfATermRelatedToItself) {
   fresh_ontology();
   add_terms({"loop"});
   ASSERT_EQ(run({"insrel", "loop", "loop"}), "#0 ok\n");
   EXPECT_EQ(run({"gen", "loop"}), "<loop, loop>\n#0 ok\n");
 }
 
-TEST_F(OntcommTest, GenNeedsAStoredTerm) {
+TEST_P(OntcommTables, GenNeedsAStoredTerm) {
   fresh_ontology();
   add_terms({"dog"});
   EXPECT_EQ(run({"gen", "cat"}), "#10 : term not exists\n");
@@ -49,7 +49,7 @@ TEST_F(OntcommTest, GenNeedsAStoredTerm) {
 // A relation whose general term has no row names no term: it is left out of
 // the listing, and a term with nothing else reads like one with no
 // generalisation.
-TEST_F(OntcommTest, GenLeavesOutRelationsToMissingTerms) {
+TEST_P(OntcommTables, GenLeavesOutRelationsToMissingTerms) {
   fresh_ontology();
   add_terms({"animal", "dog", "cat"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -59,7 +59,7 @@ TEST_F(OntcommTest, GenLeavesOutRelationsToMissingTerms) {
   EXPECT_EQ(run({"gen", "cat"}), "<cat, >\n");
 }
 
-TEST_F(OntcommTest, GenallTouchesNoTable) {
+TEST_P(OntcommTables, GenallTouchesNoTable) {
   fresh_ontology();
   add_terms({"dog"});
   EXPECT_EQ(run({"genall"}), "#-10 genall is not implemented yet\n");

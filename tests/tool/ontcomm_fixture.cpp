@@ -21,7 +21,10 @@ std::string OntcommTest::run(const std::vector<std::string>& args, const EnvOver
   return testsupport::clean_output(testsupport::run_program(argv, "", env), args);
 }
 
-void OntcommTest::fresh_ontology() { ASSERT_EQ(run({"newont"}), "#0 ok\n"); }
+void OntcommTest::fresh_ontology() {
+  ASSERT_EQ(run({"newont"}), "#0 ok\n");
+  if (record == testsupport::Record::on) testsupport::start_record(*db);
+}
 
 void OntcommTest::add_terms(const std::vector<std::string>& words) {
   for (const std::string& word : words) ASSERT_EQ(run({"insterm", word}), "#0 ok\n") << word;
@@ -41,5 +44,9 @@ std::string OntcommTest::id_of(const std::string& word) {
   const Rows rows = db->query("SELECT ID_Term FROM termy WHERE Term = '" + word + "'");
   return rows.size() == 1 ? rows[0][0] : "";
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, OntcommTables,
+                         ::testing::Values(testsupport::Record::off, testsupport::Record::on),
+                         testsupport::record_name);
 
 }  // namespace tool

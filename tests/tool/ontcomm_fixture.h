@@ -8,6 +8,7 @@
 
 #include "tests/support/database.h"
 #include "tests/support/process.h"
+#include "tests/support/record.h"
 
 namespace tool {
 
@@ -21,7 +22,8 @@ class OntcommTest : public ::testing::Test {
   std::string run(const std::vector<std::string>& args,
                   const testsupport::EnvOverrides& extra = {});
 
-  // newont, which must succeed.
+  // newont, which must succeed, and the record of changes started on its
+  // tables where the test asks for it.
   void fresh_ontology();
   // insterm of each word, each of which must succeed.
   void add_terms(const std::vector<std::string>& words);
@@ -32,6 +34,19 @@ class OntcommTest : public ::testing::Test {
   std::string id_of(const std::string& word);
 
   std::unique_ptr<testsupport::TestDatabase> db;
+  testsupport::Record record = testsupport::Record::off;
+};
+
+// The tests that make the tables run twice, on tables without the record
+// of changes and on tables with it: the triggers must change no reply and
+// no table.
+class OntcommTables : public OntcommTest,
+                      public ::testing::WithParamInterface<testsupport::Record> {
+ protected:
+  void SetUp() override {
+    OntcommTest::SetUp();
+    record = GetParam();
+  }
 };
 
 }  // namespace tool

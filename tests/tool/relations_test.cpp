@@ -7,7 +7,7 @@ namespace {
 
 using testsupport::Rows;
 
-TEST_F(OntcommTest, InsrelStoresAPairOnce) {
+TEST_P(OntcommTables, InsrelStoresAPairOnce) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   EXPECT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -18,7 +18,7 @@ TEST_F(OntcommTest, InsrelStoresAPairOnce) {
 }
 
 // Nothing refuses the reverse pair or a term related to itself.
-TEST_F(OntcommTest, InsrelAllowsReverseAndSelfRelations) {
+TEST_P(OntcommTables, InsrelAllowsReverseAndSelfRelations) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   EXPECT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -27,7 +27,7 @@ TEST_F(OntcommTest, InsrelAllowsReverseAndSelfRelations) {
   EXPECT_EQ(relation_rows(), (Rows{{"animal", "dog"}, {"dog", "animal"}, {"dog", "dog"}}));
 }
 
-TEST_F(OntcommTest, InsrelNeedsBothTerms) {
+TEST_P(OntcommTables, InsrelNeedsBothTerms) {
   fresh_ontology();
   add_terms({"animal"});
   EXPECT_EQ(run({"insrel", "animal", "cat"}), "#10 : term not exists\n");
@@ -41,7 +41,7 @@ TEST_F(OntcommTest, InsrelNeedsBothTerms) {
   EXPECT_EQ(relation_rows(), (Rows{{"animal", ""}}));
 }
 
-TEST_F(OntcommTest, InsrelReportsARefusedInsertion) {
+TEST_P(OntcommTables, InsrelReportsARefusedInsertion) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   db->exec(
@@ -52,7 +52,7 @@ TEST_F(OntcommTest, InsrelReportsARefusedInsertion) {
 }
 
 // Only the direction given is removed; a pair not stored is no failure.
-TEST_F(OntcommTest, RemrelRemovesOneDirection) {
+TEST_P(OntcommTables, RemrelRemovesOneDirection) {
   fresh_ontology();
   add_terms({"animal", "dog", "cat"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -65,7 +65,7 @@ TEST_F(OntcommTest, RemrelRemovesOneDirection) {
   EXPECT_EQ(relation_rows(), (Rows{{"animal", "cat"}, {"dog", "animal"}}));
 }
 
-TEST_F(OntcommTest, RemrelNeedsBothTerms) {
+TEST_P(OntcommTables, RemrelNeedsBothTerms) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -75,7 +75,7 @@ TEST_F(OntcommTest, RemrelNeedsBothTerms) {
   EXPECT_EQ(relation_rows(), (Rows{{"animal", "dog"}}));
 }
 
-TEST_F(OntcommTest, RemrelReportsARefusedDeletion) {
+TEST_P(OntcommTables, RemrelReportsARefusedDeletion) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");

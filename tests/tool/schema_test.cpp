@@ -7,13 +7,18 @@ namespace {
 
 using testsupport::Rows;
 
+// The tool's two tables; the record of changes, where it was started, keeps
+// its own beside them, which newont leaves alone.
+const char kToolTables[] = " AND TABLE_NAME IN ('termy', 'relacje') ";
+
 // Name, type, nullability, default, extra and key of every column, as the
 // server describes the tables.
 Rows column_layout(testsupport::TestDatabase& db) {
   return db.query(
-      "SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA, "
-      "COLUMN_KEY FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-      "ORDER BY TABLE_NAME, ORDINAL_POSITION");
+      std::string("SELECT TABLE_NAME, COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, "
+                  "EXTRA, COLUMN_KEY FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                  "DATABASE()") +
+      kToolTables + "ORDER BY TABLE_NAME, ORDINAL_POSITION");
 }
 
 const Rows kToolLayout = {
@@ -25,8 +30,9 @@ const Rows kToolLayout = {
 
 void expect_tool_tables(testsupport::TestDatabase& db) {
   EXPECT_EQ(column_layout(db), kToolLayout);
-  EXPECT_EQ(db.query("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
-                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME"),
+  EXPECT_EQ(db.query(std::string("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = DATABASE()") +
+                     kToolTables + "ORDER BY TABLE_NAME"),
             (Rows{{"relacje", "MyISAM"}, {"termy", "MyISAM"}}));
   const std::string relations = db.query("SHOW CREATE TABLE relacje")[0][1];
   EXPECT_NE(relations.find("PRIMARY KEY (`ID_TermGen`,`ID_TermSpec`)"), std::string::npos)
@@ -43,7 +49,7 @@ TEST_F(OntcommTest, NewontCreatesBothTables) {
   EXPECT_EQ(db->query("SELECT COUNT(*) FROM relacje"), (Rows{{"0"}}));
 }
 
-TEST_F(OntcommTest, NewontEmptiesFilledTables) {
+TEST_P(OntcommTables, NewontEmptiesFilledTables) {
   fresh_ontology();
   add_terms({"animal", "dog"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -101,7 +107,7 @@ TEST_F(OntcommTest, NewontLeavesTheServersTablesAlone) {
 
 // A view cannot be dropped as a table, so the CREATE after it fails.
 // Nothing is undone, and no statement follows the failed one.
-TEST_F(OntcommTest, NewontStopsAtTheFailedStatement) {
+TEST_P(OntcommTables, NewontStopsAtTheFailedStatement) {
   fresh_ontology();
   add_terms({"dog"});
   db->exec("DROP TABLE relacje");

@@ -7,7 +7,7 @@ namespace {
 
 using testsupport::Rows;
 
-TEST_F(OntcommTest, InstermStoresATermOnce) {
+TEST_P(OntcommTables, InstermStoresATermOnce) {
   fresh_ontology();
   EXPECT_EQ(run({"insterm", "dog"}), "#0 ok\n");
   EXPECT_EQ(run({"insterm", "dog"}), "#7 : term already exists\n");
@@ -17,7 +17,7 @@ TEST_F(OntcommTest, InstermStoresATermOnce) {
 
 // What the grammar does not take, or a word more than insterm takes, stores
 // nothing: not "" for "Cat", not "big" for "big cat", not "caf" for "café".
-TEST_F(OntcommTest, InstermOfATermNotTypedWholeStoresNothing) {
+TEST_P(OntcommTables, InstermOfATermNotTypedWholeStoresNothing) {
   fresh_ontology();
   const std::vector<std::vector<std::string>> commands = {
       {"insterm", "Cat"},          {"insterm", "big", "cat"}, {"insterm", "caf\xc3\xa9"},
@@ -29,14 +29,14 @@ TEST_F(OntcommTest, InstermOfATermNotTypedWholeStoresNothing) {
 }
 
 // The empty text is a term like any other.
-TEST_F(OntcommTest, InstermWithoutArgumentStoresTheEmptyTerm) {
+TEST_P(OntcommTables, InstermWithoutArgumentStoresTheEmptyTerm) {
   fresh_ontology();
   EXPECT_EQ(run({"insterm"}), "#0 ok\n");
   EXPECT_EQ(run({"insterm"}), "#7 : term already exists\n");
   EXPECT_EQ(term_rows(), (Rows{{"", "1"}}));
 }
 
-TEST_F(OntcommTest, InstermLimitsTheLength) {
+TEST_P(OntcommTables, InstermLimitsTheLength) {
   fresh_ontology();
   const std::string longest(60, 'a');
   const std::string too_long = std::string(60, 'b') + "1";
@@ -46,7 +46,7 @@ TEST_F(OntcommTest, InstermLimitsTheLength) {
 }
 
 // A text that is stored is reported as existing before its length counts.
-TEST_F(OntcommTest, InstermTestsExistenceBeforeLength) {
+TEST_P(OntcommTables, InstermTestsExistenceBeforeLength) {
   fresh_ontology();
   const std::string too_long(61, 'c');
   db->exec("ALTER TABLE termy MODIFY Term varchar(80) NOT NULL default ''");
@@ -54,7 +54,7 @@ TEST_F(OntcommTest, InstermTestsExistenceBeforeLength) {
   EXPECT_EQ(run({"insterm", too_long}), "#7 : term already exists\n");
 }
 
-TEST_F(OntcommTest, InstermReportsARefusedInsertion) {
+TEST_P(OntcommTables, InstermReportsARefusedInsertion) {
   fresh_ontology();
   db->exec(
       "CREATE TRIGGER no_terms BEFORE INSERT ON termy FOR EACH ROW "
@@ -63,7 +63,7 @@ TEST_F(OntcommTest, InstermReportsARefusedInsertion) {
   EXPECT_EQ(term_rows(), Rows{});
 }
 
-TEST_F(OntcommTest, RemtermRemovesAnUnrelatedTerm) {
+TEST_P(OntcommTables, RemtermRemovesAnUnrelatedTerm) {
   fresh_ontology();
   add_terms({"dog", "cat"});
   EXPECT_EQ(run({"remterm", "dog"}), "#0 ok\n");
@@ -74,7 +74,7 @@ TEST_F(OntcommTest, RemtermRemovesAnUnrelatedTerm) {
 }
 
 // Either side of a relation keeps the term until the relation is gone.
-TEST_F(OntcommTest, RemtermKeepsARelatedTerm) {
+TEST_P(OntcommTables, RemtermKeepsARelatedTerm) {
   fresh_ontology();
   add_terms({"animal", "dog", "puppy"});
   ASSERT_EQ(run({"insrel", "animal", "dog"}), "#0 ok\n");
@@ -90,9 +90,21 @@ TEST_F(OntcommTest, RemtermKeepsARelatedTerm) {
   ASSERT_EQ(run({"remrel", "animal", "dog"}), "#0 ok\n");
   EXPECT_EQ(run({"remterm", "dog"}), "#0 ok\n");
   EXPECT_EQ(term_rows(), (Rows{{"animal", "1"}}));
+  // One entry for each command that changed a table, none for the refusals.
+  if (record == testsupport::Record::on) {
+    EXPECT_EQ(testsupport::entries_since_start(*db), (Rows{{"1/0/0/0"},
+                                                           {"1/0/0/0"},
+                                                           {"1/0/0/0"},
+                                                           {"0/0/1/0"},
+                                                           {"0/0/1/0"},
+                                                           {"0/0/0/1"},
+                                                           {"0/1/0/0"},
+                                                           {"0/0/0/1"},
+                                                           {"0/1/0/0"}}));
+  }
 }
 
-TEST_F(OntcommTest, RemtermReportsARefusedDeletion) {
+TEST_P(OntcommTables, RemtermReportsARefusedDeletion) {
   fresh_ontology();
   add_terms({"dog"});
   db->exec(
@@ -105,7 +117,7 @@ TEST_F(OntcommTest, RemtermReportsARefusedDeletion) {
 // A text stored twice (by overlapping insertions, or outside the tool) has
 // no single identifier, so every command that looks it up treats it as
 // missing.
-TEST_F(OntcommTest, TermStoredTwiceIsNotFound) {
+TEST_P(OntcommTables, TermStoredTwiceIsNotFound) {
   fresh_ontology();
   add_terms({"animal"});
   db->exec("INSERT INTO termy (Term) VALUES ('dog'), ('dog')");
