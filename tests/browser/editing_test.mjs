@@ -213,6 +213,12 @@ browserTest("editing", {
       check((await text(page, "main h1")) === "Accounts", "no accounts page");
       await t.axe(page, "accounts page");
       await t.screenshot(page, "accounts");
+      await page.setViewportSize({width: 390, height: 844});
+      const wider = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      check(wider <= 0, "390 px: the accounts page is " + wider + " px wider than the screen");
+      await t.axe(page, "accounts page (390)");
+      await t.screenshot(page, "accounts-phone");
+      await page.setViewportSize({width: 1280, height: 720});
       await page.locator("#new-name").focus();
       await page.keyboard.type("carl");
       await page.keyboard.press("Tab");
