@@ -170,12 +170,25 @@ TEST_F(AccountsTest, FailuresBlockTheAccountThenTheAddress) {
   add("alice");
   add("bob");
   ThrottleRules rules;
+  // Each block here is a second long, which a loaded machine can outlast
+  // before the next attempt: once seen stored, it is made a minute long.
+  auto lengthen = [&](const std::string& scope) {
+    const std::string table = kSignInFailures;
+    const std::string which = " WHERE scope = '" + scope + "'";
+    EXPECT_EQ(db->number("SELECT TIMESTAMPDIFF(SECOND, last_failure, blocked_until) FROM " + table +
+                         which),
+              1)
+        << scope;
+    test_db->exec("UPDATE " + table + " SET blocked_until = UTC_TIMESTAMP(3) + INTERVAL 60 SECOND" +
+                  which);
+  };
   for (int i = 0; i < rules.free_per_account; ++i) {
     EXPECT_EQ(attempt("alice", "wrong horse").outcome, SignInOutcome::refused) << i;
   }
   // One more failure blocks the account: even the right password waits,
   // from any address, and is not checked meanwhile.
   EXPECT_EQ(attempt("alice", "wrong horse").outcome, SignInOutcome::refused);
+  lengthen("account alice");
   SignInResult blocked = attempt("alice", kPassword, "198.51.100.7");
   EXPECT_EQ(blocked.outcome, SignInOutcome::throttled);
   EXPECT_GE(blocked.wait_s, 1);
@@ -185,6 +198,7 @@ TEST_F(AccountsTest, FailuresBlockTheAccountThenTheAddress) {
   for (int i = 0; i <= rules.free_per_address; ++i) {
     attempt("guess" + std::to_string(i), "wrong horse", "203.0.113.9");
   }
+  lengthen("address 203.0.113.9");
   EXPECT_EQ(attempt("bob", kPassword, "203.0.113.9").outcome, SignInOutcome::throttled);
   EXPECT_EQ(attempt("bob", kPassword, "203.0.113.10").outcome, SignInOutcome::signed_in);
 }
