@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/output_buffer.h"
+#include "cli/report.h"
 #include "cli/status.h"
 #include "ontologie/error.h"
 #include "ontologie/queries.h"
@@ -22,8 +23,6 @@ namespace {
 const char kDescription[] =
     "Reads, checks and exchanges the ontology that ontcomm and the server keep in the "
     "tables termy and relacje, on either program's layout.";
-
-void report(const std::string& message) { std::cerr << "ontologie: " << message << '\n'; }
 
 // What CLI11 would call extras, named as a mistake of the command line.
 std::string extra_message(const std::string& extra, bool command_chosen) {

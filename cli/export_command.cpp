@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/report.h"
 #include "ontologie/exchange/skos_writer.h"
 #include "ontologie/exchange/text_quote.h"
 #include "ontologie/queries.h"
@@ -61,9 +62,9 @@ int run_export(const ExportOptions& options, Context& ctx) {
     throw;
   }
   if (counts.dangling > 0)
-    std::cerr << "ontologie: left out " << exchange::counted(counts.dangling, "relation")
-              << (counts.dangling == 1 ? " that names" : " that name")
-              << " a term which is not stored (see check)\n";
+    report("left out " + exchange::counted(counts.dangling, "relation") +
+           (counts.dangling == 1 ? " that names" : " that name") +
+           " a term which is not stored (see check)");
   return EXIT_OK;
 }
 

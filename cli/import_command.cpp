@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/diff_output.h"
 #include "cli/import_source.h"
+#include "cli/report.h"
 #include "ontologie/diff.h"
 #include "ontologie/exchange/text_quote.h"
 #include "ontologie/queries.h"
@@ -40,8 +41,8 @@ int run_import(const ImportOptions& options, Context& ctx) {
   const std::vector<std::string> skipped =
       check_storable(doc, source, layout, options.skip_invalid);
   for (const exchange::Warning& w : doc.warnings)
-    std::cerr << "ontologie: " << name << ':' << w.line << ": warning: " << w.message << '\n';
-  for (const std::string& line : skipped) std::cerr << "ontologie: " << line << '\n';
+    report(name + ':' + std::to_string(w.line) + ": warning: " + w.message);
+  for (const std::string& line : skipped) report(line);
   exchange::Progress progress(std::cerr, ctx.progress_wanted() && !options.dry_run,
                               "rows imported");
   ChangeNote note;
@@ -64,8 +65,8 @@ int run_import(const ImportOptions& options, Context& ctx) {
         << " and " << exchange::counted(plan.new_relations, "relation") << '\n';
   if (skipped.empty()) return EXIT_OK;
   out.flush();
-  std::cerr << "ontologie: " << name << ": " << exchange::counted(skipped.size(), "item")
-            << " that the " << layout.name << " layout cannot store left out\n";
+  report(name + ": " + exchange::counted(skipped.size(), "item") + " that the " + layout.name +
+         " layout cannot store left out");
   return kExitSkipped;
 }
 

@@ -9,6 +9,7 @@
 #include "accounts/users.h"
 #include "cli/commands.h"
 #include "cli/password_input.h"
+#include "cli/report.h"
 
 namespace ontologie::cli {
 
@@ -114,8 +115,8 @@ int token(Context& ctx, const UserArguments& a) {
     accounts::IssuedToken issued = accounts::issue_token(db, a.name);
     // The token alone on standard output, so that it pipes into a file.
     ctx.out() << issued.token << '\n';
-    std::cerr << "ontologie: token " << issued.id << " of " << a.name
-              << "; it is shown this once, keep it now\n";
+    report("token " + std::to_string(issued.id) + " of " + a.name +
+           "; it is shown this once, keep it now");
   }
   return EXIT_OK;
 }

@@ -45,6 +45,30 @@ TEST_P(Suggestion, NearestStoredTermsOnStandardError) {
   }
 }
 
+// Messages show each byte that is not printable UTF-8 as \xNN, so that a
+// term cannot drive the terminal; a result keeps its bytes.
+TEST_P(Suggestion, MessagesEscapeWhatIsNotPrintable) {
+  add_term("ab\x1B[2Jc");
+  struct Case {
+    std::string term, err;
+  } cases[] = {
+      {"ab\x1B[2Jd",
+       "ontologie: no such term: ab\\x1B[2Jd\nontologie: nearest stored terms: ab\\x1B[2Jc\n"},
+      {"bad\xFF\x07", "ontologie: no such term: bad\\xFF\\x07\n"},
+      {"caf\xC3\xA9", "ontologie: no such term: caf\xC3\xA9\n"},      // printable UTF-8
+      {"csi\xC2\x9Bz", "ontologie: no such term: csi\\xC2\\x9Bz\n"},  // a C1 control
+      {"rtl\xE2\x80\xAEx", "ontologie: no such term: rtl\\xE2\\x80\\xAEx\n"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = run({"broader", c.term});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+  }
+  const ProcessResult unknown = run({"\x1B]0;title\x07"});
+  EXPECT_EQ(unknown.err, "ontologie: unknown command: \\x1B]0;title\\x07 (see --help)\n");
+  EXPECT_NE(output({"terms"}).find("ab\x1B[2Jc\n"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, Suggestion, ::testing::Values("tool", "server"), layout_name);
 
 }  // namespace
