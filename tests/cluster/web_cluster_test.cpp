@@ -174,8 +174,20 @@ TEST(ClusterWeb, KilledNodeLeavesEveryPageAnsweredAndRejoinedNodeAgreesWithTheWr
             << " of them 503 with Retry-After\n";
 
   // A write after the rejoin shows on every service's pages as on the
-  // writer's, whichever node answers.
-  add(commands, "insrel page1 page2", "ok: relation added\n");
+  // writer's, whichever node answers. The rejoin's donor leaves HAProxy's
+  // writers while it sends what the node missed, and a connect in that
+  // moment is refused, storing nothing: the write waits for the nodes to
+  // settle, and is sent again while it only could not connect.
+  for (int node = 1; node <= TestCluster::kNodes; ++node)
+    ASSERT_TRUE(cluster.wait_state(node, "Primary 4", 60000)) << cluster.state(node);
+  std::string reply;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        reply = commands.request("insrel page1 page2");
+        return reply != "error: unable to connect to db\n";
+      },
+      Millis(30000), Millis(200)));
+  ASSERT_EQ(reply, "ok: relation added\n");
   EXPECT_TRUE(pages_agree(ports, writer->port(), 30000))
       << "the pages differ from the writer's after the rejoin";
 }
