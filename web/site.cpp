@@ -73,42 +73,47 @@ Overview Site::overview() {
                 });
 }
 
-std::vector<std::string> Site::initials() {
-  return cached(initials_, kOverviewLifetime, ontologie::index_initials);
-}
-
-long long Site::term_total() {
-  auto count = [this] {
-    long long counted = 0;
-    readers_.with([&counted](ontologie::Database& db, const ontologie::Layout& layout) {
-      counted = ontologie::term_count(db, layout);
+template <typename T, typename Fetch>
+T Site::latest(Behind<T>& behind, Fetch fetch) {
+  auto fetched = [this, fetch] {
+    T value;
+    readers_.with([&value, &fetch](ontologie::Database& db, const ontologie::Layout& layout) {
+      value = fetch(db, layout);
     });
-    return counted;
+    return value;
   };
-  std::unique_lock<std::mutex> lock(total_.mutex);
+  std::unique_lock<std::mutex> lock(behind.mutex);
   auto now = std::chrono::steady_clock::now();
-  if (!total_.value) {
-    // The first request waits for the first count; no other is waiting.
-    total_.value = count();
-    total_.counted = now;
-    return *total_.value;
+  if (!behind.value) {
+    // The first request waits for the first fetch; no other is waiting.
+    behind.value = fetched();
+    behind.fetched = now;
+    return *behind.value;
   }
-  bool idle = !total_.counting.valid() ||
-              total_.counting.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  if (idle && now - total_.counted >= kOverviewLifetime) {
-    total_.counted = now;
-    // On a thread of its own, with a session of its own; a failed count
-    // leaves the last one.
-    total_.counting = std::async(std::launch::async, [this, count] {
+  bool idle = !behind.fetching.valid() ||
+              behind.fetching.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  if (idle && now - behind.fetched >= kOverviewLifetime) {
+    behind.fetched = now;
+    // On a thread of its own, with a session of its own; a failed fetch
+    // leaves the last value.
+    behind.fetching = std::async(std::launch::async, [&behind, fetched] {
       try {
-        long long counted = count();
-        std::lock_guard<std::mutex> done(total_.mutex);
-        total_.value = counted;
+        T value = fetched();
+        std::lock_guard<std::mutex> done(behind.mutex);
+        behind.value = std::move(value);
       } catch (...) {
       }
     });
   }
-  return *total_.value;
+  return *behind.value;
+}
+
+std::vector<std::string> Site::initials() { return latest(initials_, ontologie::index_initials); }
+
+long long Site::term_total() {
+  return latest(total_, [](ontologie::Database& db, const ontologie::Layout& layout) {
+    return ontologie::term_count(db, layout);
+  });
 }
 
 std::vector<std::string> Site::findings() {

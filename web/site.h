@@ -62,12 +62,11 @@ class Site {
 
   // The overview, at most a few seconds old.
   Overview overview();
-  // The initials that the index offers (index_initials), at most a few
-  // seconds old.
+  // For the index, each fetched once and then again beside the requests,
+  // a few seconds apart, each request taking the last: the initials that
+  // occur (index_initials) and how many terms are stored, since on a large
+  // table either reads a great deal, which no page should wait for.
   std::vector<std::string> initials();
-  // How many terms are stored, for the index: counted once and then again
-  // beside the requests, a few seconds apart, each request taking the
-  // last count, since counting a large InnoDB table reads all of it.
   long long term_total();
   // The findings of check and the figures of stats, which read the whole
   // ontology, at most half a minute old.
@@ -92,14 +91,19 @@ class Site {
   std::string base_uri_;
   Renderers renderers_;
   Cached<Overview> overview_;
-  Cached<std::vector<std::string>> initials_;
-  struct Total {
+  // A value fetched again beside the requests once it is older than its
+  // lifetime, the requests meanwhile taking the last one.
+  template <typename T>
+  struct Behind {
     std::mutex mutex;
-    std::optional<long long> value;
-    std::chrono::steady_clock::time_point counted;
-    std::future<void> counting;  // the count beside the requests, if one was started
+    std::optional<T> value;
+    std::chrono::steady_clock::time_point fetched;
+    std::future<void> fetching;  // the fetch beside the requests, if one was started
   };
-  Total total_;
+  template <typename T, typename Fetch>
+  T latest(Behind<T>& behind, Fetch fetch);
+  Behind<std::vector<std::string>> initials_;
+  Behind<long long> total_;
   Cached<std::vector<std::string>> findings_;
   Cached<ontologie::Figures> figures_;
 };
