@@ -129,18 +129,13 @@ INSERT INTO relacje SELECT * FROM ontologie_bench_qserver.relacje;
 SQL
 }
 
-# phase_web_edit TERMS: the service with --edit, its reads and its edits,
-# on a copy of the tables with the record of changes.
+# phase_web_edit TERMS: the service with --edit, first its reads on the
+# same tables as the reads without (which they change nothing of), then its
+# edits on a copy of them with the record of changes.
 phase_web_edit() {
   local n=$1 c entry name path row token run=(env ONTOLOGIE_DB_NAME=ontologie_bench_qedit)
   say "web: editing"
-  copy_web_tables || { failed "web editing's tables"; return 0; }
-  "${run[@]}" "$build/bin/ontologie" history enable >/dev/null || { failed "history enable"; return 0; }
-  "${run[@]}" "$build/bin/ontologie" user add bench-editor --role editor --no-password >/dev/null &&
-    token=$("${run[@]}" "$build/bin/ontologie" user token bench-editor 2>/dev/null) ||
-    { failed "web editor's token"; return 0; }
-  web_db=ontologie_bench_qedit
-  start_web --edit || { failed "web service start with --edit"; web_db=ontologie_bench_qserver; return 0; }
+  start_web --edit || { failed "web service start with --edit"; return 0; }
   for c in $web_levels; do
     say "web with --edit: $c connections"
     for entry in "${web_cases[@]}"; do
@@ -151,13 +146,24 @@ phase_web_edit() {
       web_row_fine "$row" || failed "web --edit $name $c: wrong replies ($row)"
     done
   done
-  c=${web_edit_connections:-16}
-  for name in add_term relate; do
-    row=$(web_edit_case "$name" "$c" "$n" "$token") || { failed "web edit $name"; continue; }
-    echo "$row" >>"$out/web.csv"
-    web_row_fine "$row" || failed "web edit $name: wrong replies ($row)"
-  done
   stop_web
+  copy_web_tables || { failed "web editing's tables"; return 0; }
+  "${run[@]}" "$build/bin/ontologie" history enable >/dev/null || { failed "history enable"; return 0; }
+  "${run[@]}" "$build/bin/ontologie" user add bench-editor --role editor --no-password >/dev/null &&
+    token=$("${run[@]}" "$build/bin/ontologie" user token bench-editor 2>/dev/null) ||
+    { failed "web editor's token"; return 0; }
+  web_db=ontologie_bench_qedit
+  if start_web --edit; then
+    c=${web_edit_connections:-16}
+    for name in add_term relate; do
+      row=$(web_edit_case "$name" "$c" "$n" "$token") || { failed "web edit $name"; continue; }
+      echo "$row" >>"$out/web.csv"
+      web_row_fine "$row" || failed "web edit $name: wrong replies ($row)"
+    done
+    stop_web
+  else
+    failed "web service start with --edit on the copy"
+  fi
   web_db=ontologie_bench_qserver
   echo "DROP DATABASE ontologie_bench_qedit" | query_sql mysql || failed "web editing's tables"
 }
