@@ -118,6 +118,12 @@ TEST_P(AbandonedWork, SearchesStopWhenTheirClientsLeaveAndQueuedOnesNeverStart) 
     running("REGEXP", markers, &seen);
   }
   EXPECT_EQ(logged(" 499 "), static_cast<std::size_t>(kSearches)) << service->log();
+  // A statement that the database was told to stop may show a moment
+  // longer; one left to run would show for seconds.
+  auto stopped_by = Clock::now() + std::chrono::milliseconds(500);
+  while (running("REGEXP", markers, &seen) > 0 && Clock::now() < stopped_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(running("REGEXP", markers), 0u);
   EXPECT_LE(seen.size(), static_cast<std::size_t>(kWorkers))
       << "searches of clients that had left were sent to the database";
